@@ -1,0 +1,58 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Component.h"
+
+namespace Engine {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
+
+// Looks along its object's +Z; right-handed world with +Y up.
+class Camera : public Component {
+public:
+    bool orthographic = false;
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float orthographicSize = 5.0f;  // half the view height, world units
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    glm::vec4 clearColor{0.45f, 0.62f, 0.8f, 1.0f};
+    glm::vec4 skyBottomColor{0.85f, 0.9f, 0.95f, 1.0f};  // gradient to clearColor at the top
+    bool isMain = true;
+    void VisitFields(FieldVisitor& v) override;
+
+    static Camera* Main();  // the first active main camera of the current world
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix(float aspect) const;
+    // A ray through a point given in reference pixels (origin top left).
+    Ray ScreenPointToRay(glm::vec2 referencePoint) const;
+    glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;  // reference pixels
+};
+
+// One directional light for the scene plus ambient light; the first active one is used.
+class Light : public Component {
+public:
+    glm::vec3 color{1.0f, 0.97f, 0.9f};
+    float intensity = 1.0f;
+    glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+    void VisitFields(FieldVisitor& v) override;
+    glm::vec3 Direction() const;  // the way the light travels: the object's +Z
+};
+
+enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
+
+// A primitive shape of unit size (box 1x1x1, sphere and cylinder diameter 1, plane 1x1 in XZ),
+// scaled by the transform and coloured.
+class MeshRenderer : public Component {
+public:
+    EPrimitive mesh = EPrimitive::Box;
+    glm::vec4 color{1.0f};
+    void VisitFields(FieldVisitor& v) override;
+};
+
+}  // namespace Engine

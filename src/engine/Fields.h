@@ -1,0 +1,234 @@
+#pragma once
+// One visitor function per class declares its serialized fields:
+//
+//     void VisitFields(Engine::FieldVisitor& v) override {
+//         v.Inherit<GameSystem>(*this);   // base class fields first
+//         v("_itemsCount", _itemsCount);
+//         v("screen", screen, Engine::FieldFlags::Private);
+//     }
+//
+// The same declaration serves scene loading, template copies (internal references remapped),
+// by-name access (dump, tests) and injection, so a field is never listed twice.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Handle.h"
+
+namespace Engine {
+
+class SceneObject;
+class Component;
+class FieldVisitor;
+
+enum class FieldKind : uint8_t {
+    Bool, Int, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat,
+    Enum,    // a 32-bit enum, stored as its number
+    Ref,     // Ref<T>: a scene object or a component
+    Shared,  // std::shared_ptr<T>: a configuration asset or a shared record
+    Struct,  // a plain record with its own VisitFields
+    List,    // std::vector of any of the above
+};
+
+namespace FieldFlags {
+constexpr uint32_t None = 0;
+constexpr uint32_t Private = 1;  // private member: a subclass's injection does not see it
+}  // namespace FieldFlags
+
+struct FieldRef;
+
+// Type-specific operations behind a field; one static instance per field type.
+struct FieldOps {
+    const char* typeName = "";
+    // Ref and Shared
+    bool (*accepts)(const Object* candidate) = nullptr;
+    Object* (*get)(const void* field) = nullptr;
+    void (*setRef)(void* field, Object* target) = nullptr;  // Ref: target must be accepted
+    void (*setShared)(void* field, const std::shared_ptr<Object>& target) = nullptr;
+    std::shared_ptr<Object> (*getShared)(const void* field) = nullptr;
+    bool refersToSceneObject = false;  // Ref<SceneObject> rather than Ref<SomeComponent>
+    // Struct
+    void (*visit)(void* field, FieldVisitor& visitor) = nullptr;
+    // List
+    size_t (*size)(const void* field) = nullptr;
+    void (*resize)(void* field, size_t count) = nullptr;
+    FieldRef (*element)(void* field, size_t index) = nullptr;
+};
+
+struct FieldRef {
+    const char* name = "";
+    FieldKind kind = FieldKind::Int;
+    void* ptr = nullptr;
+    const FieldOps* ops = nullptr;  // set for Enum, Ref, Shared, Struct and List
+    uint32_t flags = 0;
+    bool inherited = false;  // declared on a base class of the visited object
+    bool IsPrivateOfBase() const { return inherited && (flags & FieldFlags::Private); }
+};
+
+template <class T>
+FieldRef MakeFieldRef(const char* name, T& value, uint32_t flags);
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    template <class T>
+    void operator()(const char* name, T& value, uint32_t flags = FieldFlags::None) {
+        FieldRef ref = MakeFieldRef(name, value, flags);
+        ref.inherited = baseDepth_ > 0;
+        Visit(ref);
+    }
+    // Visits a base class's fields as inherited ones.
+    template <class Base, class Self>
+    void Inherit(Self& self) {
+        ++baseDepth_;
+        self.Base::VisitFields(*this);
+        --baseDepth_;
+    }
+    virtual void Visit(const FieldRef& field) = 0;
+
+private:
+    int baseDepth_ = 0;
+};
+
+// Collects the fields of anything with VisitFields, in declaration order.
+class FieldCollector final : public FieldVisitor {
+public:
+    std::vector<FieldRef> fields;
+    void Visit(const FieldRef& field) override { fields.push_back(field); }
+};
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+template <class T>
+concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+template <class T>
+inline constexpr bool AlwaysFalse = false;
+
+template <class T>
+const FieldOps* RefOps() {
+    static const FieldOps ops = [] {
+        FieldOps o;
+        o.typeName = "Ref";
+        o.accepts = [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        o.get = [](const void* f) -> Object* { return static_cast<const Ref<T>*>(f)->Get(); };
+        o.setRef = [](void* f, Object* t) {
+            *static_cast<Ref<T>*>(f) = Ref<T>(t ? dynamic_cast<T*>(t) : nullptr);
+        };
+        o.refersToSceneObject = std::is_same_v<T, SceneObject>;
+        return o;
+    }();
+    return &ops;
+}
+
+template <class T>
+const FieldOps* SharedOps() {
+    static const FieldOps ops = [] {
+        FieldOps o;
+        o.typeName = "Shared";
+        o.accepts = [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        o.get = [](const void* f) -> Object* { return static_cast<const std::shared_ptr<T>*>(f)->get(); };
+        o.setShared = [](void* f, const std::shared_ptr<Object>& t) {
+            *static_cast<std::shared_ptr<T>*>(f) = std::dynamic_pointer_cast<T>(t);
+        };
+        o.getShared = [](const void* f) -> std::shared_ptr<Object> {
+            return *static_cast<const std::shared_ptr<T>*>(f);
+        };
+        return o;
+    }();
+    return &ops;
+}
+
+template <class T>
+const FieldOps* StructOps() {
+    static const FieldOps ops = [] {
+        FieldOps o;
+        o.typeName = "Struct";
+        o.visit = [](void* f, FieldVisitor& v) { static_cast<T*>(f)->VisitFields(v); };
+        return o;
+    }();
+    return &ops;
+}
+
+template <class T>
+const FieldOps* ListOps() {
+    static const FieldOps ops = [] {
+        FieldOps o;
+        o.typeName = "List";
+        o.size = [](const void* f) { return static_cast<const std::vector<T>*>(f)->size(); };
+        o.resize = [](void* f, size_t n) { static_cast<std::vector<T>*>(f)->resize(n); };
+        o.element = [](void* f, size_t i) {
+            return MakeFieldRef("", (*static_cast<std::vector<T>*>(f))[i], FieldFlags::None);
+        };
+        return o;
+    }();
+    return &ops;
+}
+
+inline const FieldOps* EnumOps() {
+    static const FieldOps ops = [] {
+        FieldOps o;
+        o.typeName = "Enum";
+        return o;
+    }();
+    return &ops;
+}
+}  // namespace detail
+
+template <class T>
+FieldRef MakeFieldRef(const char* name, T& value, uint32_t flags) {
+    FieldRef r;
+    r.name = name;
+    r.ptr = &value;
+    r.flags = flags;
+    if constexpr (std::is_same_v<T, bool>) r.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, int32_t>) r.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<T, int64_t>) r.kind = FieldKind::Int64;
+    else if constexpr (std::is_same_v<T, float>) r.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<T, double>) r.kind = FieldKind::Double;
+    else if constexpr (std::is_same_v<T, std::string>) r.kind = FieldKind::String;
+    else if constexpr (std::is_same_v<T, glm::vec2>) r.kind = FieldKind::Vec2;
+    else if constexpr (std::is_same_v<T, glm::vec3>) r.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<T, glm::vec4>) r.kind = FieldKind::Vec4;
+    else if constexpr (std::is_same_v<T, glm::quat>) r.kind = FieldKind::Quat;
+    else if constexpr (std::is_enum_v<T>) {
+        static_assert(sizeof(T) == 4, "serialized enums are 32-bit");
+        r.kind = FieldKind::Enum;
+        r.ops = detail::EnumOps();
+    } else if constexpr (detail::IsRef<T>::value) {
+        r.kind = FieldKind::Ref;
+        r.ops = detail::RefOps<typename detail::IsRef<T>::Target>();
+    } else if constexpr (detail::IsShared<T>::value) {
+        r.kind = FieldKind::Shared;
+        r.ops = detail::SharedOps<typename detail::IsShared<T>::Target>();
+    } else if constexpr (detail::IsVector<T>::value) {
+        r.kind = FieldKind::List;
+        r.ops = detail::ListOps<typename detail::IsVector<T>::Element>();
+    } else if constexpr (detail::HasVisitFields<T>) {
+        r.kind = FieldKind::Struct;
+        r.ops = detail::StructOps<T>();
+    } else {
+        static_assert(detail::AlwaysFalse<T>, "type cannot be a serialized field");
+    }
+    return r;
+}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Object.h"
+
+namespace Engine {
+
+// Slot table behind weak handles: a slot's version changes when its object is destroyed, so every
+// handle to it reads empty from that moment although the memory lives until the end of the frame.
+namespace HandleTable {
+struct Id {
+    uint32_t index = 0;    // 0 is the empty handle
+    uint32_t version = 0;
+};
+Id Acquire(Object* target);
+void Release(Id id);  // the target is dead from now on
+Object* Resolve(Id id);  // nullptr once released
+}  // namespace HandleTable
+
+// A weak reference to a scene object or component. Check it; don't trust it.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target);  // defined in SceneObject.h / Component.h users via HandleOf()
+    explicit Ref(HandleTable::Id id) : id_(id) {}
+
+    T* Get() const { return static_cast<T*>(HandleTable::Resolve(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const {
+        return id_.index == other.id_.index && id_.version == other.id_.version;
+    }
+    HandleTable::Id Id() const { return id_; }
+
+private:
+    HandleTable::Id id_{};
+};
+
+// Anything a Ref can point at carries its slot id.
+class Handled : public Object {
+public:
+    Handled();
+    Handled(const Handled&);
+    Handled& operator=(const Handled&) { return *this; }
+    ~Handled() override;
+    HandleTable::Id HandleId() const { return handle_; }
+    bool IsAlive() const { return alive_; }
+
+protected:
+    void Kill();  // empties every handle at once
+
+private:
+    HandleTable::Id handle_;
+    bool alive_ = true;
+};
+
+template <class T>
+Ref<T>::Ref(T* target) : id_(target ? static_cast<const Handled*>(target)->HandleId() : HandleTable::Id{}) {}
+
+}  // namespace Engine

@@ -1,0 +1,43 @@
+#pragma once
+// HTTP GET on libcurl's multi interface. Requests run inside curl; the frame loop polls, and
+// completions run on the main thread from that poll. TLS verification stays on.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Engine {
+
+enum class EHttpResult : uint8_t {
+    Success,          // 2xx
+    ConnectionError,  // no answer: refused, unresolvable, timed out, TLS failure
+    ProtocolError,    // the server answered with an error status
+};
+
+struct HttpResponse {
+    EHttpResult result = EHttpResult::ConnectionError;
+    long status = 0;  // 0 when no answer came
+    std::string error;  // empty on success, e.g. "HTTP/1.1 404 Not Found" or curl's message
+    std::string body;
+    std::string url;
+};
+
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    HttpClient();
+    ~HttpClient();  // abandons running requests without calling their completions
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET; never blocks. `timeoutSeconds` bounds the whole request (0: no limit).
+    void Get(const std::string& url, int timeoutSeconds, Completion done);
+    // Advances transfers without waiting and runs the completions of finished ones.
+    void Poll();
+    int Running() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace Engine

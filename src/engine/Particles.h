@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Component.h"
+
+namespace Engine {
+
+struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec4 color{1.0f};
+    float size = 0.1f;
+    float age = 0.0f;
+    float lifetime = 1.0f;
+};
+
+// A burst of camera-facing quads, simulated by game time (headless too); the renderer draws
+// Live(). Storage is reserved once, so playing allocates nothing.
+class ParticleEffect : public Component {
+public:
+    int32_t maxParticles = 64;
+    int32_t burstCount = 32;
+    float lifetime = 1.0f;
+    float speed = 3.0f;
+    float spreadDegrees = 45.0f;  // cone around the object's +Y
+    float size = 0.15f;
+    glm::vec4 startColor{1.0f, 0.85f, 0.2f, 1.0f};
+    glm::vec4 endColor{1.0f, 0.4f, 0.1f, 0.0f};
+    glm::vec3 gravity{0.0f, -6.0f, 0.0f};
+    bool playOnAwake = false;
+    void VisitFields(FieldVisitor& v) override;
+
+    void Awake() override;
+    void Update() override;
+    void Play();  // emits one burst
+    void Stop();  // removes live particles
+    bool IsPlaying() const { return !particles_.empty(); }
+    const std::vector<Particle>& Live() const { return particles_; }
+
+private:
+    std::vector<Particle> particles_;
+};
+
+// What plays sounds; the window backend installs SDL2_mixer, headless keeps the silent one.
+class IAudioBackend {
+public:
+    virtual ~IAudioBackend() = default;
+    virtual int Play(const std::string& clipPath, float volume, bool loop) = 0;  // a channel or -1
+    virtual void Stop(int channel) = 0;
+};
+namespace Audio {
+void SetBackend(IAudioBackend* backend);  // nullptr: silent
+IAudioBackend* Backend();
+}  // namespace Audio
+
+// Plays a WAV file below the assets root ("Sounds/coin.wav").
+class SoundSource : public Component {
+public:
+    std::string clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
+    void Play();
+    void Stop();
+    int PlayCount() const { return playCount_; }  // how often Play ran (tests, silent mode)
+
+private:
+    int channel_ = -1;
+    int playCount_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// Collision queries on Bullet's collision module (no dynamics): ray casts, and contact and
+// trigger begin/end between colliders, reported to the components of both objects each physics
+// step. 2D colliders live in the XY plane and only meet other 2D colliders.
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+
+namespace Engine {
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
+    virtual bool Is2D() const { return false; }
+    int physicsId = -1;  // the collision world's record
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+    void VisitFields(FieldVisitor& v) override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    void VisitFields(FieldVisitor& v) override;
+};
+
+class BoxCollider2D : public Collider {
+public:
+    glm::vec2 size2D{1.0f};
+    void VisitFields(FieldVisitor& v) override;
+    bool Is2D() const override { return true; }
+};
+
+class CircleCollider2D : public Collider {
+public:
+    float radius = 0.5f;
+    void VisitFields(FieldVisitor& v) override;
+    bool Is2D() const override { return true; }
+};
+
+struct RaycastHit {
+    SceneObject* object = nullptr;
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+class Physics {
+public:
+    Physics();
+    ~Physics();
+    // The nearest hit of an active, non-trigger collider within maxDistance.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1000.0f);
+    // Syncs collider poses, finds overlapping pairs and reports begins and ends.
+    void Step();
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#pragma once
+// The key-value preference store on SQLite: one table, every write one transaction, so a write
+// that returned survives a crash of the process.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class PreferenceStore {
+public:
+    // Opens (creating folder and file if missing) the store file. A file that is not a usable
+    // store leaves the store closed: Ok() is false, Error() says why, every read finds nothing,
+    // writes fail, and the file itself is left untouched for inspection.
+    explicit PreferenceStore(const std::filesystem::path& file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    bool Ok() const { return db_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    const std::filesystem::path& File() const { return file_; }
+
+    bool HasKey(std::string_view key) const;
+    std::optional<std::string> GetString(std::string_view key) const;
+    std::string GetString(std::string_view key, std::string_view fallback) const;
+    bool SetString(std::string_view key, std::string_view value);  // false (and a log line) on failure
+    bool DeleteKey(std::string_view key);
+
+private:
+    struct Db;
+    std::filesystem::path file_;
+    std::string error_;
+    Db* db_ = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,40 @@
+#pragma once
+// Component and configuration-asset classes are registered by name so that scene files, template
+// files and asset files can create them. Each layer registers its own classes once at start-up.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+
+#include "engine/Object.h"
+
+namespace Engine {
+
+class Component;
+class ConfigAsset;
+
+namespace Registry {
+using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+using AssetFactory = std::function<std::shared_ptr<ConfigAsset>()>;
+
+void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory);
+void AddAsset(const std::string& name, std::type_index type, AssetFactory factory);
+std::unique_ptr<Component> CreateComponent(const std::string& name);  // nullptr if unknown
+std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr if unknown
+const std::string& NameOf(std::type_index type);  // "" if unregistered
+
+template <class T>
+void Component(const std::string& name) {
+    AddComponent(name, typeid(T), [] { return std::unique_ptr<Engine::Component>(new T()); });
+}
+template <class T>
+void Asset(const std::string& name) {
+    AddAsset(name, typeid(T), [] { return std::shared_ptr<ConfigAsset>(new T()); });
+}
+}  // namespace Registry
+
+// Registers every component and asset class of the engine layer. Idempotent.
+void RegisterEngineTypes();
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// Resource files live below <assets>/Resources and are named by their path without ".json":
+// "Settings", "Pooling/Coin". A path that would leave the resources root is refused.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ConfigAsset.h"
+
+namespace Engine {
+
+class SceneObject;
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path assetsRoot);
+    ~Resources();
+
+    const std::filesystem::path& AssetsRoot() const { return assetsRoot_; }
+    std::filesystem::path ResourcesRoot() const { return assetsRoot_ / "Resources"; }
+
+    // A configuration asset, loaded once per path and then shared. nullptr (and one error line
+    // naming the path and the fault) when missing, broken or of another class.
+    std::shared_ptr<ConfigAsset> LoadAsset(std::string_view path);
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(path));
+    }
+    // Every asset of class T directly in a folder, in file-name order.
+    template <class T>
+    std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& a : LoadAllAssets(folder))
+            if (auto t = std::dynamic_pointer_cast<T>(a)) out.push_back(std::move(t));
+        return out;
+    }
+    std::vector<std::shared_ptr<ConfigAsset>> LoadAllAssets(std::string_view folder);
+
+    // A template (prefab): a dormant object tree that is only ever copied. nullptr on error.
+    SceneObject* LoadTemplate(std::string_view path);
+
+    // Resolves a resource path to a file inside the resources root; empty if it would escape.
+    std::filesystem::path Resolve(std::string_view path, std::string_view extension = ".json") const;
+
+private:
+    std::filesystem::path assetsRoot_;
+    std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> assets_;
+    std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,82 @@
+#pragma once
+// Routines that run across frames, as C++20 coroutines:
+//
+//     Engine::Routine BotsTurn() {
+//         co_await Engine::WaitSeconds(1.5f);      // game time: stands still at time scale 0
+//         co_await Engine::WaitRealSeconds(0.2);   // real time
+//         co_await Engine::NextFrame();
+//     }
+//     StartRoutine(BotsTurn());
+//
+// A routine belongs to the component that started it and ends with it (destroyed, or
+// StopAllRoutines). It runs up to its first wait inside StartRoutine.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+
+namespace Engine {
+
+enum class EWait : uint8_t { None, GameSeconds, RealSeconds, NextFrame };
+
+class Routine {
+public:
+    struct promise_type {
+        EWait wait = EWait::None;
+        double until = 0.0;  // game or real time at which the wait ends
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+        std::exception_ptr error;
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+private:
+    Handle handle_{};
+};
+
+// Awaitables; each records its wait on the promise and suspends.
+struct WaitSeconds {
+    double seconds;
+    explicit WaitSeconds(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct WaitRealSeconds {
+    double seconds;
+    explicit WaitRealSeconds(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Identifies one started routine, for StopRoutine.
+struct RoutineId {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+}  // namespace Engine

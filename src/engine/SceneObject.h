@@ -1,0 +1,107 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Transform.h"
+
+namespace Engine {
+
+class Component;
+class World;
+
+// A node of the scene: name, own active flag, parent, children in sibling order, transform,
+// components. Owned by its parent (or the world for roots); everyone else holds a Ref.
+class SceneObject final : public Handled {
+public:
+    explicit SceneObject(std::string name);
+    ~SceneObject() override;
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int InstanceId() const { return instanceId_; }
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return !IsAlive(); }
+
+    SceneObject* Parent() const { return parent_; }
+    // Reparents; keepWorld keeps the world pose (else the local pose is kept). nullptr: root.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject* Child(size_t index) const { return children_[index].get(); }
+    SceneObject* FindChild(std::string_view name) const;  // direct child by name
+    SceneObject* FindPath(std::string_view path);  // "A/B/C" below this object
+    int SiblingIndex() const;
+    std::string Path() const;  // "Root/Child/..." for messages
+
+    template <class T>
+    T* GetComponent() const;  // first component that is a T
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren() const;  // this object first, then depth first
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    World* GetWorld() const { return world_; }
+    bool IsDormant() const { return world_ == nullptr; }  // template trees: never called back
+    bool SurvivesLoad() const;  // marked (on its root) to outlive scene loads
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    void SetWorldRecursive(World* world);
+    void RefreshActiveInHierarchy(bool parentActive);
+
+    std::string name_;
+    int instanceId_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // false until attached to a live world
+    bool surviveLoad_ = false;
+    World* world_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+};
+
+}  // namespace Engine
+
+#include "engine/Component.h"
+
+namespace Engine {
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+template <class T>
+T* SceneObject::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+        if (auto* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}
+}  // namespace Engine

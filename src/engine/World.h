@@ -1,0 +1,156 @@
+#pragma once
+// The running engine: the scene, its objects and components, time, the deferred queue, routines,
+// tweens, input, physics and resources. One world is current at a time (tests make one each).
+//
+// A frame, top to bottom (RunFrame):
+//   input (UI buttons take their presses) -> fixed steps (FixedUpdate, contacts; capped)
+//   -> pending Starts, frame step (Update) -> routines and tweens -> deferred queue
+//   -> HTTP completions -> end of frame: destruction, scene load -> (render, by the caller)
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/MainQueue.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/Screen.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+
+namespace Engine {
+
+class Physics;
+class TweenRunner;
+class RoutineRunner;
+class UiEvents;
+class HttpClient;
+class PreferenceStore;
+
+struct WorldOptions {
+    std::filesystem::path assetsRoot;  // empty: the build's assets folder
+    std::shared_ptr<IClock> clock;  // null: the steady clock
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    static World& Current();  // asserts that a world exists
+    static World* CurrentOrNull();
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Copies an object tree (a template or a live object). The copy is named "<name>(Clone)",
+    // references inside the tree point into the copy, others stay. It wakes at once if active.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& original, const glm::vec3& position,
+                             const glm::quat& rotation, SceneObject* parent = nullptr);
+    void Destroy(SceneObject* object);  // handles empty at once; memory freed at frame end
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(SceneObject* object);  // on its root
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    SceneObject* Find(std::string_view path);  // "Root/Child", active or not
+    // Components on active objects, in scene order (roots in order, depth first).
+    template <class T>
+    std::vector<T*> FindAll() {
+        std::vector<T*> out;
+        ForEachActiveComponent([&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        });
+        return out;
+    }
+    template <class T>
+    T* FindFirst() {
+        T* found = nullptr;
+        ForEachActiveComponent([&](Component& c) {
+            if (!found) found = dynamic_cast<T*>(&c);
+        });
+        return found;
+    }
+    void ForEachActiveComponent(const std::function<void(Component&)>& visit);
+
+    // Scenes. The build's scene list maps an index to a scene file (relative to the assets root).
+    void SetBuildScenes(std::vector<std::string> scenePaths);
+    const std::vector<std::string>& BuildScenes() const { return buildScenes_; }
+    void LoadScene(int index);  // replaces the scene at the end of this frame
+    // Replaces the scene now (start-up, tests). False, with one error line, if the file is
+    // missing or broken; the current scene then stays.
+    bool LoadSceneNow(int index);
+    bool LoadSceneFile(const std::filesystem::path& file);
+    int ActiveSceneIndex() const { return activeScene_; }
+    int SceneLoadCount() const { return sceneLoads_; }
+
+    // The frame. `realDelta` is the real time since the last frame, in seconds.
+    void RunFrame(double realDelta);
+    void NotifyFocus(bool hasFocus);
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    bool QuitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    Time& GetTime() { return time_; }
+    MainQueue& Queue() { return queue_; }
+    Input& GetInput() { return input_; }
+    Screen& GetScreen() { return screen_; }
+    Resources& GetResources() { return resources_; }
+    Physics& GetPhysics();
+    TweenRunner& Tweens();
+    RoutineRunner& Routines();
+    HttpClient& Http();  // created on first use
+    // The preference store; opened by the app (or a test) with a data folder.
+    PreferenceStore& Prefs();
+    void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
+
+    // Called by components and objects; not for game code.
+    void OnComponentAdded(Component& component);
+    void OnActivated(SceneObject& object);
+    void RunGuarded(Component& component, const char* phase, const std::function<void()>& call);
+
+private:
+    void WakeTree(SceneObject& object, std::vector<Component*>& woken);
+    void AwakeAndQueue(std::vector<Component*>& woken);
+    void RunPendingStarts();
+    void RebuildCallLists();
+    void FlushDestroyed();
+    void ReplaceScene(const std::filesystem::path& file, int index);
+    void DestroyRecursive(SceneObject& object);
+    template <class Fn>
+    void CallPhase(std::vector<Component*>& list, const char* phase, Fn&& fn);
+
+    Time time_;
+    MainQueue queue_;
+    Input input_;
+    Screen screen_;
+    Resources resources_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<TweenRunner> tweens_;
+    std::unique_ptr<RoutineRunner> routines_;
+    std::unique_ptr<UiEvents> ui_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<PreferenceStore> prefs_;
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Component*> live_;  // awake components, sorted by execution order
+    std::vector<Component*> pendingStart_;
+    bool liveDirty_ = false;
+    bool destroyPending_ = false;
+    std::vector<std::string> buildScenes_;
+    int pendingScene_ = -1;
+    int activeScene_ = -1;
+    int sceneLoads_ = 0;
+    bool quitRequested_ = false;
+    uint64_t nextSequence_ = 1;
+};
+
+// Shorthands for the current world.
+inline World& CurrentWorld() { return World::Current(); }
+
+}  // namespace Engine
