@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/vec2.hpp>
 
+#include "engine/Signal.h"
+
 namespace Engine {
 
 // The drawable surface, in pixels, and its mapping to the UI's portrait reference resolution.
@@ -25,5 +27,8 @@ private:
     int height_ = 1920;
     int version_ = 0;
 };
+
+// Dispatched by SetSize when the size changes (width, height in pixels); camera fitting listens.
+struct ScreenResizedSignal : Signal<int, int> {};
 
 }  // namespace Engine
