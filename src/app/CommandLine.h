@@ -1,0 +1,40 @@
+#pragma once
+// The program's options. Parsing never exits or prints: it returns the options or a message.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace App {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool vsync = true;
+    double frameDelta = 1.0 / 60.0;  // headless: seconds of game and real time per frame
+    std::optional<int> maxFrames;  // stop after this many frames
+    std::optional<double> utcStart;  // headless: the simulated UTC clock's first reading
+    std::filesystem::path script;  // empty: no script
+    std::optional<uint32_t> seed;
+    std::filesystem::path dataDir;  // empty: the XDG data folder
+    std::filesystem::path assets;  // empty: the build's assets folder
+    std::filesystem::path logFile;  // empty: console only
+    std::string scene;  // replaces index 0 of the build's scene list; relative to the assets root
+};
+
+struct ParsedCommandLine {
+    Options options;
+    std::string error;  // empty when the command line was good
+    bool Ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+std::string HelpText();
+std::string VersionText();  // "garage-auction <version>"
+
+}  // namespace App

@@ -1,0 +1,236 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include <fmt/core.h>
+
+#include "app/SceneDump.h"
+#include "engine/Log.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+
+namespace App {
+namespace {
+
+// Loop time is a sum of frame deltas; this keeps "wait 1" at 60 frames of 1/60 s.
+constexpr double kTimeEpsilon = 1e-9;
+
+std::string_view Trim(std::string_view s) {
+    const char* space = " \t\r\n";
+    size_t begin = s.find_first_not_of(space);
+    if (begin == std::string_view::npos) return {};
+    return s.substr(begin, s.find_last_not_of(space) - begin + 1);
+}
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        if (i > start) words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+struct CommandSpec {
+    std::string_view name;
+    ECommand kind;
+    const char* usage;
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"wait", ECommand::Wait, "wait SECONDS"},
+    {"frames", ECommand::Frames, "frames N"},
+    {"tap", ECommand::Tap, "tap X Y"},
+    {"press", ECommand::Press, "press PATH"},
+    {"focus", ECommand::Focus, "focus 0|1"},
+    {"pause", ECommand::Pause, "pause 0|1"},
+    {"screenshot", ECommand::Screenshot, "screenshot FILE.png"},
+    {"dump", ECommand::Dump, "dump [PATH]"},
+    {"quit", ECommand::Quit, "quit"},
+};
+
+// Fills `command` from the text after the command word; false if the arguments are malformed.
+bool ParseArguments(ECommand kind, std::string_view rest, ScriptCommand& command) {
+    std::vector<std::string_view> words = SplitWords(rest);
+    switch (kind) {
+        case ECommand::Wait:
+            return words.size() == 1 && ParseNumber(words[0], command.seconds) &&
+                   std::isfinite(command.seconds) && command.seconds >= 0.0;
+        case ECommand::Frames:
+            return words.size() == 1 && ParseNumber(words[0], command.frames) && command.frames >= 0;
+        case ECommand::Tap:
+            return words.size() == 2 && ParseNumber(words[0], command.point.x) &&
+                   ParseNumber(words[1], command.point.y) && std::isfinite(command.point.x) &&
+                   std::isfinite(command.point.y);
+        case ECommand::Focus:
+        case ECommand::Pause:
+            if (words.size() != 1 || (words[0] != "0" && words[0] != "1")) return false;
+            command.flag = words[0] == "1";
+            return true;
+        case ECommand::Press:
+            // Object names may hold spaces ("Main Camera"), so the path is the rest of the line.
+            command.argument = std::string(rest);
+            return !rest.empty();
+        case ECommand::Dump:
+            command.argument = std::string(rest);
+            return true;
+        case ECommand::Screenshot:
+            command.argument = std::string(rest);
+            return rest.size() > 4 && rest.ends_with(".png");
+        case ECommand::Quit:
+            return words.empty();
+    }
+    return false;
+}
+
+}  // namespace
+
+Script ParseScript(std::string_view text, std::string file) {
+    Script script;
+    script.file = std::move(file);
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+
+        size_t split = line.find_first_of(" \t");
+        std::string_view word = line.substr(0, split);
+        std::string_view rest = split == std::string_view::npos ? std::string_view() : Trim(line.substr(split));
+        const CommandSpec* spec = nullptr;
+        for (const CommandSpec& c : kCommands)
+            if (c.name == word) spec = &c;
+        if (!spec) {
+            script.error = fmt::format("{}:{}: unknown command '{}'", script.file, lineNumber, word);
+            return script;
+        }
+        ScriptCommand command;
+        command.kind = spec->kind;
+        command.line = lineNumber;
+        if (!ParseArguments(spec->kind, rest, command)) {
+            script.error = fmt::format("{}:{}: malformed '{}', expected: {}", script.file, lineNumber,
+                                       line, spec->usage);
+            return script;
+        }
+        script.commands.push_back(std::move(command));
+    }
+    return script;
+}
+
+Script LoadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Script script;
+        script.file = file.string();
+        script.error = fmt::format("cannot read script file '{}'", file.string());
+        return script;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), file.string());
+}
+
+std::string CheckScriptForHeadless(const Script& script) {
+    for (const ScriptCommand& c : script.commands)
+        if (c.kind == ECommand::Screenshot)
+            return fmt::format("{}:{}: screenshot needs a window; it cannot run with --headless",
+                               script.file, c.line);
+    return {};
+}
+
+ScriptRunner::ScriptRunner(Script script, ScriptHost host) : script_(std::move(script)), host_(std::move(host)) {}
+
+EScriptStep ScriptRunner::BeforeFrame(Engine::World& world, double loopTime) {
+    if (!error_.empty()) return EScriptStep::Failed;
+    for (;;) {
+        if (framesLeft_ > 0) {
+            --framesLeft_;
+            return EScriptStep::RunFrame;
+        }
+        if (waiting_) {
+            if (loopTime + kTimeEpsilon < waitUntil_) return EScriptStep::RunFrame;
+            waiting_ = false;
+        }
+        if (next_ >= script_.commands.size()) return EScriptStep::Finished;
+        const ScriptCommand& command = script_.commands[next_++];
+        if (command.kind == ECommand::Quit) {
+            next_ = script_.commands.size();
+            return EScriptStep::Finished;
+        }
+        if (!Execute(command, world, loopTime)) return EScriptStep::Failed;
+    }
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, double loopTime) {
+    switch (command.kind) {
+        case ECommand::Wait:
+            waiting_ = true;
+            waitUntil_ = loopTime + command.seconds;
+            return true;
+        case ECommand::Frames:
+            framesLeft_ = command.frames;
+            return true;
+        case ECommand::Tap:
+            world.GetInput().FeedPointer(true, command.point);
+            world.GetInput().FeedPointer(false, command.point);
+            // The tap needs a frame to land; a second tap in the same frame would merge with it.
+            framesLeft_ = 1;
+            return true;
+        case ECommand::Press: {
+            Engine::SceneObject* object = world.Find(command.argument);
+            if (!object) return Fail(command, fmt::format("press: no object at '{}'", command.argument));
+            auto* button = object->GetComponent<Engine::Button>();
+            if (!button) return Fail(command, fmt::format("press: no Button on '{}'", command.argument));
+            if (!button->interactable || !button->IsActiveAndEnabled())
+                Engine::Log::Info("{}:{}: press: the button on '{}' does not take clicks now", script_.file,
+                                  command.line, command.argument);
+            button->Click();
+            return true;
+        }
+        case ECommand::Focus:
+            world.NotifyFocus(command.flag);
+            return true;
+        case ECommand::Pause:
+            world.NotifyPause(command.flag);
+            return true;
+        case ECommand::Screenshot:
+            if (!host_.screenshot) return Fail(command, "screenshot needs a window");
+            if (!host_.screenshot(command.argument))
+                return Fail(command, fmt::format("screenshot: could not save '{}'", command.argument));
+            return true;
+        case ECommand::Dump: {
+            std::string json, problem;
+            if (!DumpObject(world, command.argument, json, problem)) return Fail(command, "dump: " + problem);
+            if (host_.out) *host_.out << json << '\n' << std::flush;
+            return true;
+        }
+        case ECommand::Quit:
+            return true;
+    }
+    return true;
+}
+
+bool ScriptRunner::Fail(const ScriptCommand& command, std::string_view message) {
+    error_ = fmt::format("{}:{}: {}", script_.file, command.line, message);
+    return false;
+}
+
+}  // namespace App

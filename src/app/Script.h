@@ -1,0 +1,83 @@
+#pragma once
+// Scripts drive either loop from a file of commands, one a line. The whole file is parsed before
+// the run starts, so a typo on line 40 fails at once instead of after a long run.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+enum class ECommand { Wait, Frames, Tap, Press, Focus, Pause, Screenshot, Dump, Quit };
+
+struct ScriptCommand {
+    ECommand kind = ECommand::Quit;
+    int line = 0;  // 1-based line in the file
+    double seconds = 0.0;  // Wait
+    int frames = 0;  // Frames
+    glm::vec2 point{0.0f};  // Tap, reference pixels
+    bool flag = false;  // Focus, Pause
+    std::string argument;  // Press, Dump (object path; empty: the roots), Screenshot (file)
+};
+
+struct Script {
+    std::string file;  // for messages: "file:line: ..."
+    std::vector<ScriptCommand> commands;
+    std::string error;  // the first fault, naming file and line; empty when the script is good
+    bool Ok() const { return error.empty(); }
+};
+
+Script ParseScript(std::string_view text, std::string file);
+Script LoadScript(const std::filesystem::path& file);  // a missing file is an error naming it
+// The first command the mode cannot run (screenshots need a window), as an error; "" if none.
+std::string CheckScriptForHeadless(const Script& script);
+
+struct ScriptHost {
+    std::ostream* out = nullptr;  // where dump writes its lines
+    // Saves the last drawn frame; null when there is no window.
+    std::function<bool(const std::string& pngPath)> screenshot;
+};
+
+enum class EScriptStep {
+    RunFrame,  // run one frame, then call BeforeFrame again
+    Finished,  // quit, or the last command is done
+    Failed,  // a command could not run; see Error()
+};
+
+// Steps through a script between frames: each call runs the commands that are due now and
+// tells the loop whether to run another frame.
+class ScriptRunner {
+public:
+    ScriptRunner(Script script, ScriptHost host);
+    // `loopTime`: seconds the loop has run frames for (game-loop time, not the scaled game time,
+    // so a script still advances while the game is paused with time scale 0).
+    EScriptStep BeforeFrame(Engine::World& world, double loopTime);
+    const std::string& Error() const { return error_; }
+    void SetScreenshot(std::function<bool(const std::string& pngPath)> screenshot) {
+        host_.screenshot = std::move(screenshot);
+    }
+
+private:
+    bool Execute(const ScriptCommand& command, Engine::World& world, double loopTime);
+    bool Fail(const ScriptCommand& command, std::string_view message);
+
+    Script script_;
+    ScriptHost host_;
+    size_t next_ = 0;
+    // The command that is running frames: until the loop time reaches waitUntil_, or for
+    // framesLeft_ more frames.
+    bool waiting_ = false;
+    double waitUntil_ = 0.0;
+    int framesLeft_ = 0;
+    std::string error_;
+};
+
+}  // namespace App

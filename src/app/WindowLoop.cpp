@@ -1,0 +1,98 @@
+#include "app/WindowLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/Script.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+#if defined(GA_HAS_RENDER) && __has_include("render/Window.h")
+#include "render/Window.h"
+#define GA_WINDOW_AVAILABLE 1
+#else
+#define GA_WINDOW_AVAILABLE 0
+#endif
+
+namespace App {
+namespace {
+
+constexpr double kCapPeriod = 1.0 / 60.0;
+// A long stall (a debugger, a dragged window) must not turn into one huge simulation step.
+constexpr double kMaxFrameDelta = 0.25;
+
+// Sleeps until a frame period has passed since the last frame began. With vsync the swap has
+// already waited for the display, so this sleeps (almost) never; without it, it holds 60 Hz.
+class FrameCap {
+public:
+    void Wait() {
+        auto now = std::chrono::steady_clock::now();
+        if (next_ > now) {
+            std::this_thread::sleep_until(next_);
+            next_ += period_;
+        } else {
+            next_ = now + period_;
+        }
+    }
+
+private:
+    std::chrono::steady_clock::duration period_ =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kCapPeriod));
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+#if GA_WINDOW_AVAILABLE
+
+LoopResult RunWindowLoop(Engine::World& world, const WindowSettings& settings) {
+    LoopResult result;
+    Render::WindowOptions options;
+    options.vsync = settings.vsync;
+    Render::Window window(options);
+    if (!window.Ok()) {
+        result.error = "cannot open the game window: " + window.Error();
+        return result;
+    }
+    if (settings.script)
+        settings.script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
+
+    FrameCap cap;
+    const Engine::IClock& clock = world.GetTime().Clock();
+    double last = clock.Now();
+    bool quitNotified = false;
+    for (;;) {
+        window.PumpEvents(world);
+        // The window turns its close button into the quit notification.
+        if (world.QuitRequested()) {
+            quitNotified = true;
+            break;
+        }
+        if (!ShouldRunFrame(world, settings, result)) break;
+        double now = clock.Now();
+        double delta = std::clamp(now - last, 0.0, kMaxFrameDelta);
+        last = now;
+        world.RunFrame(delta);
+        window.Draw(world);
+        ++result.frames;
+        result.loopTime += delta;
+        cap.Wait();
+    }
+    if (settings.script) settings.script->SetScreenshot(nullptr);
+    NotifyQuitOnce(world, quitNotified);
+    return result;
+}
+
+#else
+
+LoopResult RunWindowLoop(Engine::World& world, const WindowSettings&) {
+    LoopResult result;
+    result.error = "this build has no game window; run with --headless";
+    NotifyQuitOnce(world, true);
+    return result;
+}
+
+#endif
+
+}  // namespace App
