@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+App::ParsedCommandLine Parse(std::vector<std::string_view> args) { return App::ParseCommandLine(args); }
+
+TEST(CommandLine, NoArgumentsOpensTheWindowWithDefaults) {
+    auto parsed = Parse({});
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    const App::Options& o = parsed.options;
+    EXPECT_FALSE(o.headless);
+    EXPECT_TRUE(o.vsync);
+    EXPECT_DOUBLE_EQ(o.frameDelta, 1.0 / 60.0);
+    EXPECT_FALSE(o.seed);
+    EXPECT_FALSE(o.maxFrames);
+    EXPECT_TRUE(o.script.empty() && o.dataDir.empty() && o.assets.empty() && o.logFile.empty() &&
+                o.scene.empty());
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+    auto parsed = Parse({"--headless", "--script", "run.txt", "--seed", "4294967295", "--data-dir", "/tmp/d",
+                         "--assets=/opt/assets", "--log", "out.log", "--scene", "Scenes/Other.json",
+                         "--frame-delta", "0.5", "--frames", "30", "--utc-start", "1700000000", "--no-vsync"});
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    const App::Options& o = parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.script, "run.txt");
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assets, "/opt/assets");
+    EXPECT_EQ(o.logFile, "out.log");
+    EXPECT_EQ(o.scene, "Scenes/Other.json");
+    EXPECT_DOUBLE_EQ(o.frameDelta, 0.5);
+    EXPECT_EQ(o.maxFrames, 30);
+    EXPECT_EQ(o.utcStart, 1700000000.0);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    EXPECT_TRUE(Parse({"--help"}).options.help);
+    EXPECT_TRUE(Parse({"--version"}).options.version);
+    EXPECT_EQ(App::VersionText(), std::string("garage-auction ") + GA_VERSION);
+    for (const char* name : {"--headless", "--script", "--seed", "--data-dir", "--assets", "--log", "--scene"})
+        EXPECT_NE(App::HelpText().find(name), std::string::npos) << name;
+}
+
+struct BadCase {
+    std::vector<std::string_view> args;
+    std::string message;  // a fragment the error must contain
+};
+
+TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
+    const BadCase cases[] = {
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--script"}, "option --script needs a value (FILE)"},
+        {{"--headless", "--seed"}, "option --seed needs a value"},
+        {{"--assets="}, "option --assets needs a value"},
+        {{"--headless=1"}, "option --headless takes no value"},
+        {{"--seed", "-1"}, "option --seed expects a whole number"},
+        {{"--seed", "4294967296"}, "got '4294967296'"},
+        {{"--seed", "12abc"}, "got '12abc'"},
+        {{"--frame-delta", "0"}, "option --frame-delta expects seconds"},
+        {{"--frame-delta", "nan"}, "option --frame-delta"},
+        {{"--frame-delta", "2"}, "option --frame-delta"},
+        {{"--frames", "-3"}, "option --frames expects a whole number"},
+        {{"--frames", "1.5"}, "option --frames"},
+        {{"--utc-start", "soon"}, "option --utc-start"},
+    };
+    for (const BadCase& c : cases) {
+        auto parsed = Parse(c.args);
+        EXPECT_FALSE(parsed.Ok()) << c.args[0];
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos)
+            << "got: " << parsed.error << "\nwanted: " << c.message;
+    }
+}
+
+}  // namespace
