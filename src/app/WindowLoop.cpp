@@ -63,6 +63,7 @@ LoopResult RunWindowLoop(Engine::World& world, const WindowSettings& settings) {
     double last = clock.Now();
     bool quitNotified = false;
     for (;;) {
+        if (world.QuitRequested()) break;  // the game asked to quit during the last frame
         window.PumpEvents(world);
         // The window turns its close button into the quit notification.
         if (world.QuitRequested()) {

@@ -67,6 +67,7 @@ struct Case {
     int exitCode;
     std::string out;  // fragments expected in stdout / stderr
     std::string err;
+    std::string logText = {};  // expected in {dir}/game.log, when not empty
 };
 
 TEST(Program, ExitCodesAndMessages) {
@@ -80,8 +81,12 @@ TEST(Program, ExitCodesAndMessages) {
          "{dir}/run.txt:2: unknown command 'fly'"},
         {"screenshot without window", {"--headless", "--script", "{dir}/run.txt"}, "screenshot a.png\n", 2, "",
          "{dir}/run.txt:1: screenshot needs a window"},
-        {"missing scene", {"--headless", "--frames", "1", "--assets", "{dir}/assets", "--scene", "Scenes/Nope.json"},
-         "", 1, "", "{dir}/assets/Scenes/Nope.json"},
+        {"missing scene",
+         {"--headless", "--frames", "1", "--assets", "{dir}/assets", "--scene", "Scenes/Nope.json", "--log",
+          "{dir}/game.log"},
+         "", 1, "", "{dir}/assets/Scenes/Nope.json", "{dir}/assets/Scenes/Nope.json"},
+        {"unusable preference store", {"--headless", "--frames", "2", "--data-dir", "{dir}/run.txt"}, "frames 1\n", 0, "",
+         "cannot open the preference store '{dir}/run.txt/prefs.sqlite'"},
         {"ten-line script", {"--headless", "--script", "{dir}/run.txt", "--seed", "7", "--scene", "Scenes/Small.json"},
          kTenLines, 0, "{\"name\":\"Play\"", ""},
         {"script command fails", {"--headless", "--script", "{dir}/run.txt", "--scene", "Scenes/Small.json"},
@@ -108,6 +113,8 @@ TEST(Program, ExitCodesAndMessages) {
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\nstderr: " << outcome.err;
         EXPECT_NE(outcome.out.find(expand(c.out)), std::string::npos) << c.name << "\nstdout: " << outcome.out;
         EXPECT_NE(outcome.err.find(expand(c.err)), std::string::npos) << c.name << "\nstderr: " << outcome.err;
+        if (!c.logText.empty())
+            EXPECT_NE(ReadFile(dir.Path() / "game.log").find(expand(c.logText)), std::string::npos) << c.name;
     }
 }
 
