@@ -24,9 +24,10 @@ constexpr const char* kProgram = "garage-auction";
 void OpenPrefs(Engine::World& world, std::ostream& err) {
     auto prefs = std::make_unique<Engine::PreferenceStore>(Engine::Platform::DataDir() / "prefs.sqlite");
     // The game still runs without saves: the player would rather play than see it refuse to start.
+    // The store has logged why; this says what it means for the player.
     if (!prefs->Ok())
-        err << kProgram << ": cannot open the preference store '" << prefs->File().string()
-            << "': " << prefs->Error() << " (playing without saves)\n";
+        err << kProgram << ": the preference store " << prefs->File().string()
+            << " cannot be opened; playing without saves\n";
     world.SetPrefs(std::move(prefs));
 }
 

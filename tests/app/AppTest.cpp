@@ -85,8 +85,9 @@ TEST(Program, ExitCodesAndMessages) {
          {"--headless", "--frames", "1", "--assets", "{dir}/assets", "--scene", "Scenes/Nope.json", "--log",
           "{dir}/game.log"},
          "", 1, "", "{dir}/assets/Scenes/Nope.json", "{dir}/assets/Scenes/Nope.json"},
-        {"unusable preference store", {"--headless", "--frames", "2", "--data-dir", "{dir}/run.txt"}, "frames 1\n", 0, "",
-         "cannot open the preference store '{dir}/run.txt/prefs.sqlite'"},
+        {"unusable preference store",
+         {"--headless", "--frames", "2", "--data-dir", "{dir}/run.txt", "--scene", "Scenes/Small.json"}, "frames 1\n",
+         0, "", "preference store {dir}/run.txt/prefs.sqlite cannot be opened; playing without saves"},
         {"ten-line script", {"--headless", "--script", "{dir}/run.txt", "--seed", "7", "--scene", "Scenes/Small.json"},
          kTenLines, 0, "{\"name\":\"Play\"", ""},
         {"script command fails", {"--headless", "--script", "{dir}/run.txt", "--scene", "Scenes/Small.json"},
@@ -113,8 +114,9 @@ TEST(Program, ExitCodesAndMessages) {
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\nstderr: " << outcome.err;
         EXPECT_NE(outcome.out.find(expand(c.out)), std::string::npos) << c.name << "\nstdout: " << outcome.out;
         EXPECT_NE(outcome.err.find(expand(c.err)), std::string::npos) << c.name << "\nstderr: " << outcome.err;
-        if (!c.logText.empty())
+        if (!c.logText.empty()) {
             EXPECT_NE(ReadFile(dir.Path() / "game.log").find(expand(c.logText)), std::string::npos) << c.name;
+        }
     }
 }
 
