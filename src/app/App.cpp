@@ -75,6 +75,18 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     Engine::World world(worldOptions);
     world.SetBuildScenes(BuildScenes(worldOptions.assetsRoot, options.scene));
     OpenPrefs(world, err);
+    std::unique_ptr<WindowLoop> window;
+    if (!options.headless) {
+        WindowSettings settings;
+        settings.script = runner.get();
+        settings.maxFrames = options.maxFrames;
+        settings.vsync = options.vsync;
+        window = std::make_unique<WindowLoop>(settings);
+        if (!window->Ok()) {
+            err << kProgram << ": " << window->Error() << '\n';
+            return kExitFailure;
+        }
+    }
     if (!world.LoadSceneNow(0)) {
         err << kProgram << ": cannot load scene '" << (worldOptions.assetsRoot / world.BuildScenes()[0]).string()
             << "'\n";
@@ -89,11 +101,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         settings.frameDelta = options.frameDelta;
         result = RunHeadlessLoop(world, *manualClock, settings);
     } else {
-        WindowSettings settings;
-        settings.script = runner.get();
-        settings.maxFrames = options.maxFrames;
-        settings.vsync = options.vsync;
-        result = RunWindowLoop(world, settings);
+        result = window->Run(world);
     }
     if (!result.Ok()) {
         err << kProgram << ": " << result.error << '\n';

@@ -46,17 +46,27 @@ private:
 
 #if GA_WINDOW_AVAILABLE
 
-LoopResult RunWindowLoop(Engine::World& world, const WindowSettings& settings) {
-    LoopResult result;
+struct WindowLoop::Impl {
+    Render::Window window;
+    explicit Impl(const Render::WindowOptions& options) : window(options) {}
+};
+
+WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
     Render::WindowOptions options;
     options.vsync = settings.vsync;
-    Render::Window window(options);
-    if (!window.Ok()) {
-        result.error = "cannot open the game window: " + window.Error();
+    impl_ = std::make_unique<Impl>(options);
+    if (!impl_->window.Ok()) error_ = "cannot open the game window: " + impl_->window.Error();
+}
+
+LoopResult WindowLoop::Run(Engine::World& world) {
+    LoopResult result;
+    if (!Ok()) {
+        result.error = error_;
         return result;
     }
-    if (settings.script)
-        settings.script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
+    Render::Window& window = impl_->window;
+    ScriptRunner* script = settings_.script;
+    if (script) script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
 
     FrameCap cap;
     const Engine::IClock& clock = world.GetTime().Clock();
@@ -70,7 +80,7 @@ LoopResult RunWindowLoop(Engine::World& world, const WindowSettings& settings) {
             quitNotified = true;
             break;
         }
-        if (!ShouldRunFrame(world, settings, result)) break;
+        if (!ShouldRunFrame(world, settings_, result)) break;
         double now = clock.Now();
         double delta = std::clamp(now - last, 0.0, kMaxFrameDelta);
         last = now;
@@ -80,20 +90,27 @@ LoopResult RunWindowLoop(Engine::World& world, const WindowSettings& settings) {
         result.loopTime += delta;
         cap.Wait();
     }
-    if (settings.script) settings.script->SetScreenshot(nullptr);
+    if (script) script->SetScreenshot(nullptr);
     NotifyQuitOnce(world, quitNotified);
     return result;
 }
 
 #else
 
-LoopResult RunWindowLoop(Engine::World& world, const WindowSettings&) {
+struct WindowLoop::Impl {};
+
+WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
+    error_ = "this build has no game window; run with --headless";
+}
+
+LoopResult WindowLoop::Run(Engine::World&) {
     LoopResult result;
-    result.error = "this build has no game window; run with --headless";
-    NotifyQuitOnce(world, true);
+    result.error = error_;
     return result;
 }
 
 #endif
+
+WindowLoop::~WindowLoop() = default;
 
 }  // namespace App

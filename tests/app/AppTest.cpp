@@ -31,8 +31,9 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome RunProgram(const Testing::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = Quote(GA_BINARY);
+// `launcher`, if given, runs the program (e.g. under a virtual display).
+Outcome RunProgram(const Testing::TempDir& dir, const std::vector<std::string>& args, const std::string& launcher = "") {
+    std::string command = launcher + Quote(GA_BINARY);
     for (const std::string& a : args) command += " " + Quote(a);
     command += " >" + Quote((dir.Path() / "stdout").string()) + " 2>" + Quote((dir.Path() / "stderr").string());
     int status = std::system(command.c_str());
@@ -118,6 +119,20 @@ TEST(Program, ExitCodesAndMessages) {
             EXPECT_NE(ReadFile(dir.Path() / "game.log").find(expand(c.logText)), std::string::npos) << c.name;
         }
     }
+}
+
+TEST(Program, WindowedScriptSavesScreenshots) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
+    Testing::TempDir dir;
+    dir.Write("assets/Scenes/Small.json", kScene);
+    dir.Write("run.txt", "frames 3\nscreenshot " + (dir.Path() / "shot.png").string() + "\ntap 540 960\ndump Canvas\n");
+    Outcome outcome = RunProgram(dir,
+                                 {"--assets", (dir.Path() / "assets").string(), "--scene", "Scenes/Small.json",
+                                  "--data-dir", (dir.Path() / "data").string(), "--script", (dir.Path() / "run.txt").string()},
+                                 "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(ReadFile(dir.Path() / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(outcome.out.rfind("{\"name\":\"Canvas\"", 0), 0u) << outcome.out;
 }
 
 }  // namespace

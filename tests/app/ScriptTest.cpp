@@ -119,19 +119,16 @@ public:
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
-    struct ScriptHostOverride {
-        std::function<bool(const std::string&)> screenshot;
-    };
     void SetUp() override {
         App::RegisterAllTypes();
         Engine::Registry::Component<Recorder>("ScriptRecorder");
         recorder = world.World().CreateObject("Probe")->AddComponent<Recorder>();
     }
     // Runs the script the way a loop does; returns the last step.
-    EScriptStep Run(const std::string& text, ScriptHostOverride host = {}) {
+    EScriptStep Run(const std::string& text, std::function<bool(const std::string&)> screenshot = nullptr) {
         App::Script script = App::ParseScript(text, "run.txt");
         EXPECT_TRUE(script.Ok()) << script.error;
-        App::ScriptRunner runner(std::move(script), {&out, host.screenshot});
+        App::ScriptRunner runner(std::move(script), {&out, std::move(screenshot)});
         EScriptStep step;
         while ((step = runner.BeforeFrame(world.World(), loopTime)) == EScriptStep::RunFrame && frames < 10000) {
             world.Frame(delta);
@@ -220,7 +217,7 @@ TEST_F(ScriptRunnerTest, ScreenshotGoesToTheWindowAndReportsFailure) {
         saved.push_back(path);
         return path != "full/disk.png";
     };
-    EXPECT_EQ(Run("screenshot a.png\nscreenshot full/disk.png\nscreenshot b.png", {save}), EScriptStep::Failed);
+    EXPECT_EQ(Run("screenshot a.png\nscreenshot full/disk.png\nscreenshot b.png", save), EScriptStep::Failed);
     EXPECT_EQ(saved, (std::vector<std::string>{"a.png", "full/disk.png"}));
     EXPECT_EQ(error, "run.txt:2: screenshot: could not save 'full/disk.png'");
 }
