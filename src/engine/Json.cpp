@@ -6,12 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/ConfigAsset.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 
 namespace Engine::Json {
 namespace {
@@ -104,13 +104,6 @@ Value ToValue(const FieldRef& f, ERefs refs) {
 std::string Dump(const Value& v) {
     // Invalid UTF-8 in a string becomes U+FFFD rather than an exception.
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
-}
-
-// "Euler angles in degrees, applied Z, X, then Y", as scene files write rotations.
-glm::quat FromEulerDegrees(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 class Reader {
@@ -245,7 +238,7 @@ private:
         float values[4];
         if (v.is_array() && v.size() == 3) {
             if (!Floats(v, values, 3, path)) return false;
-            out = FromEulerDegrees({values[0], values[1], values[2]});
+            out = EulerToQuat({values[0], values[1], values[2]});
             return true;
         }
         if (v.is_array() && v.size() == 4) {
