@@ -1,5 +1,6 @@
 #include "engine/Json.h"
 
+#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,13 @@ enum class ERefs { AsNull, AsNames };
 
 template <class T>
 T& As(const FieldRef& f) {
+    assert(f.ptr && "a field without storage");
     return *static_cast<T*>(f.ptr);
+}
+
+const FieldOps& Ops(const FieldRef& f) {
+    assert(f.ptr && f.ops && "Ref, Shared, Struct and List fields come from MakeFieldRef with their ops");
+    return *f.ops;
 }
 
 // A float widened as-is prints as 0.10000000149011612; going through its shortest decimal form
@@ -51,14 +58,14 @@ Value MembersToValue(const std::vector<FieldRef>& fields, ERefs refs) {
 }
 
 Value RefToValue(const FieldRef& f) {
-    const Object* target = f.ops->get(f.ptr);
+    const Object* target = Ops(f).get(f.ptr);
     if (const auto* object = dynamic_cast<const SceneObject*>(target)) return object->Name();
     if (const auto* component = dynamic_cast<const Component*>(target)) return component->Owner().Name();
     return nullptr;
 }
 
 Value SharedToValue(const FieldRef& f) {
-    const std::shared_ptr<Object> target = f.ops->getShared(f.ptr);
+    const std::shared_ptr<Object> target = Ops(f).getShared(f.ptr);
     if (const auto* asset = dynamic_cast<const ConfigAsset*>(target.get())) return asset->ResourcePath();
     return nullptr;
 }
@@ -88,13 +95,13 @@ Value ToValue(const FieldRef& f, ERefs refs) {
     case FieldKind::Shared: return refs == ERefs::AsNames ? SharedToValue(f) : Value(nullptr);
     case FieldKind::Struct: {
         FieldCollector members;
-        f.ops->visit(f.ptr, members);
+        Ops(f).visit(f.ptr, members);
         return MembersToValue(members.fields, refs);
     }
     case FieldKind::List: {
         Value array = Value::array();
-        const size_t count = f.ops->size(f.ptr);
-        for (size_t i = 0; i < count; ++i) array.push_back(ToValue(f.ops->element(f.ptr, i), refs));
+        const size_t count = Ops(f).size(f.ptr);
+        for (size_t i = 0; i < count; ++i) array.push_back(ToValue(Ops(f).element(f.ptr, i), refs));
         return array;
     }
     }
@@ -146,20 +153,20 @@ public:
         case FieldKind::Ref:
         case FieldKind::Shared:
             if (!v.is_null()) return Fail(path, "a reference cannot be read from plain JSON");
-            if (f.kind == FieldKind::Ref) f.ops->setRef(f.ptr, nullptr);
-            else f.ops->setShared(f.ptr, nullptr);
+            if (f.kind == FieldKind::Ref) Ops(f).setRef(f.ptr, nullptr);
+            else Ops(f).setShared(f.ptr, nullptr);
             return true;
         case FieldKind::Struct: {
             if (!v.is_object()) return Fail(path, "expected an object");
             FieldCollector members;
-            f.ops->visit(f.ptr, members);
+            Ops(f).visit(f.ptr, members);
             return Members(v, members.fields, path);
         }
         case FieldKind::List: {
             if (!v.is_array()) return Fail(path, "expected an array");
-            f.ops->resize(f.ptr, v.size());
+            Ops(f).resize(f.ptr, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                if (!Field(v[i], f.ops->element(f.ptr, i), path + "[" + std::to_string(i) + "]"))
+                if (!Field(v[i], Ops(f).element(f.ptr, i), path + "[" + std::to_string(i) + "]"))
                     return false;
             return true;
         }
