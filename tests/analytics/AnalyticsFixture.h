@@ -1,10 +1,10 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/TestWorld.h"
 

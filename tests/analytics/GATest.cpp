@@ -1,11 +1,10 @@
-#include "analytics/GA.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "AnalyticsFixture.h"
+#include "analytics/GA.h"
 #include "analytics/sdk/GameAnalyticsSdk.h"
 
 namespace {
@@ -24,9 +23,11 @@ TEST_F(GATest, ProgressionEventsReachTheLogAndTheEventsFile) {
     GA::LevelEndLose("Big(Clone)");
     GA::LevelStart("Small(Clone)");
 
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Start", "Small(Clone)"}, {"Complete", "Small(Clone)"}, {"Start", "Big(Clone)"},
-        {"Fail", "Big(Clone)"},    {"Start", "Small(Clone)"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Start", "Small(Clone)"},
+                                                                       {"Complete", "Small(Clone)"},
+                                                                       {"Start", "Big(Clone)"},
+                                                                       {"Fail", "Big(Clone)"},
+                                                                       {"Start", "Small(Clone)"}};
     std::ifstream file(GameAnalyticsSdk::EventsFile());
     std::vector<std::pair<std::string, std::string>> recorded;
     for (std::string line; std::getline(file, line);) {

@@ -1,13 +1,12 @@
 #include "PingServer.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-
-#include <httplib.h>
 
 namespace AnalyticsTesting {
 
@@ -15,7 +14,8 @@ PingServer::PingServer(int status) : server_(std::make_unique<httplib::Server>()
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(mutex_);
         paths_.push_back(request.path);
-        if (holding_ && !released_.wait_for(lock, std::chrono::seconds(5), [this] { return !holding_; }))
+        if (holding_ &&
+            !released_.wait_for(lock, std::chrono::seconds(5), [this] { return !holding_; }))
             gaveUp_ = true;
         response.status = status_;
         response.set_content("ok", "text/plain");
@@ -35,7 +35,9 @@ PingServer::~PingServer() {
     thread_.join();
 }
 
-std::string PingServer::Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string PingServer::Url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 std::vector<std::string> PingServer::Paths() const {
     std::lock_guard lock(mutex_);

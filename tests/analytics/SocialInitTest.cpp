@@ -1,8 +1,7 @@
-#include "analytics/SocialInit.h"
-
 #include <gtest/gtest.h>
 
 #include "AnalyticsFixture.h"
+#include "analytics/SocialInit.h"
 #include "analytics/sdk/SocialSdk.h"
 #include "engine/Routine.h"
 

@@ -48,7 +48,9 @@ void Pelorin::SendZeroSession() {
     _pelorinSender->SendEvents({&zero});
 }
 
-void Pelorin::SendApplicationStart() { SendZeroSession(); }
+void Pelorin::SendApplicationStart() {
+    SendZeroSession();
+}
 
 void Pelorin::ApplicationPaused() {
     if (!_pelorinSession) {

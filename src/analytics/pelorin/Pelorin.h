@@ -24,8 +24,6 @@ public:
     void ApplicationResumed();
     void OnCustomEvent(const std::string& eventName, const std::string& value);
 
-    const Events::PelorinSession* CurrentSession() const { return _pelorinSession.get(); }
-
 private:
     std::unique_ptr<Events::PelorinSession> _pelorinSession;
     std::unique_ptr<PelorinSender> _pelorinSender;

@@ -31,6 +31,8 @@ void PelorinBehaviour::OnApplicationPause(bool paused) {
         PelorinAnalytics::ApplicationResumed();
 }
 
-void PelorinBehaviour::ResetForTests() { _instance = nullptr; }
+void PelorinBehaviour::ResetForTests() {
+    _instance = nullptr;
+}
 
 }  // namespace Pelorin

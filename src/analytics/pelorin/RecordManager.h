@@ -10,9 +10,9 @@ namespace Pelorin {
 // Screen and video recording, not implemented: every operation does nothing.
 class RecordManager final : public Engine::Component {
 public:
-    Helpers::Event<int> OnDelayEvent;  // never raised
+    Helpers::Event<int> OnDelayEvent;          // never raised
     Helpers::Event<> OnBeforeStartVideoEvent;  // never raised
-    Helpers::Event<> OnVideoStopedEvent;  // never raised
+    Helpers::Event<> OnVideoStopedEvent;       // never raised
 
     static std::filesystem::path VideoFolder();  // <data folder>/../Records/Video, normalised
     static std::filesystem::path ImageFolder();  // <data folder>/../Records/ScreenShots

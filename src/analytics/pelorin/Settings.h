@@ -14,8 +14,8 @@ struct VersionStruct {
 };
 
 struct VersionsStruct {
-    VersionStruct Engine;     // the game engine
-    VersionStruct SocialSdk;  // the social-network SDK
+    VersionStruct Engine;      // the game engine
+    VersionStruct SocialSdk;   // the social-network SDK
     VersionStruct PelorinSdk;  // this client
     void VisitFields(Engine::FieldVisitor& v);
 };

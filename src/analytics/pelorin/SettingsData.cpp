@@ -10,7 +10,9 @@ void StatsParamsStruct::VisitFields(Engine::FieldVisitor& v) {
     v("Versions", Versions);
 }
 
-void DataStruct::VisitFields(Engine::FieldVisitor& v) { v("StatsParams", StatsParams); }
+void DataStruct::VisitFields(Engine::FieldVisitor& v) {
+    v("StatsParams", StatsParams);
+}
 
 void ErrorDataStruct::VisitFields(Engine::FieldVisitor& v) {
     v("Key", Key);

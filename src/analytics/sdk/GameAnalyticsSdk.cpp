@@ -1,9 +1,8 @@
 #include "analytics/sdk/GameAnalyticsSdk.h"
 
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -25,14 +24,21 @@ void Initialize() {
     Engine::Log::Info("Game analytics initialized");
 }
 
-bool IsInitialized() { return S().initializeCount > 0; }
-int InitializeCount() { return S().initializeCount; }
+bool IsInitialized() {
+    return S().initializeCount > 0;
+}
+int InitializeCount() {
+    return S().initializeCount;
+}
 
 const char* StatusName(EProgressionStatus status) {
     switch (status) {
-        case EProgressionStatus::Start: return "Start";
-        case EProgressionStatus::Complete: return "Complete";
-        case EProgressionStatus::Fail: return "Fail";
+        case EProgressionStatus::Start:
+            return "Start";
+        case EProgressionStatus::Complete:
+            return "Complete";
+        case EProgressionStatus::Fail:
+            return "Fail";
     }
     return "Unknown";
 }
@@ -62,6 +68,8 @@ void AddProgressionEvent(EProgressionStatus status, std::string_view progression
     if (!out) Engine::Log::Error("Game analytics could not append to {0}", file.string());
 }
 
-void ResetForTests() { S() = State{}; }
+void ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace GameAnalyticsSdk

@@ -19,7 +19,9 @@ State& S() {
 }
 }  // namespace
 
-bool IsInitialized() { return S().initialized; }
+bool IsInitialized() {
+    return S().initialized;
+}
 
 void Init(InitDelegate onInitComplete, HideDelegate onHideGame) {
     auto& state = S();
@@ -38,15 +40,23 @@ void ActivateApp() {
     Engine::Log::Info("Social SDK app activated");
 }
 
-void SetInitFails(bool fails) { S().initFails = fails; }
+void SetInitFails(bool fails) {
+    S().initFails = fails;
+}
 
 void SetGameShown(bool isGameShown) {
     if (S().onHideGame) S().onHideGame(isGameShown);
 }
 
-int InitCount() { return S().initCount; }
-int ActivationCount() { return S().activationCount; }
+int InitCount() {
+    return S().initCount;
+}
+int ActivationCount() {
+    return S().activationCount;
+}
 
-void ResetForTests() { S() = State{}; }
+void ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace SocialSdk

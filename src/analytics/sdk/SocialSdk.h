@@ -14,7 +14,7 @@ void Init(InitDelegate onInitComplete, HideDelegate onHideGame);
 void ActivateApp();
 
 // Stand-in controls and counters.
-void SetInitFails(bool fails);  // the following starts fail
+void SetInitFails(bool fails);        // the following starts fail
 void SetGameShown(bool isGameShown);  // calls the visibility callback given to Init, if any
 int InitCount();
 int ActivationCount();

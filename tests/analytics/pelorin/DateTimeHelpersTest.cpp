@@ -1,7 +1,6 @@
-#include "analytics/pelorin/DateTimeHelpers.h"
-
 #include <gtest/gtest.h>
 
+#include "analytics/pelorin/DateTimeHelpers.h"
 #include "engine/Platform.h"
 
 namespace {

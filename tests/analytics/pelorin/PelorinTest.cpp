@@ -1,9 +1,8 @@
-#include "analytics/pelorin/Pelorin.h"
-
 #include <gtest/gtest.h>
 
 #include "../AnalyticsFixture.h"
 #include "../PingServer.h"
+#include "analytics/pelorin/Pelorin.h"
 #include "analytics/pelorin/PelorinAnalytics.h"
 #include "engine/Http.h"
 #include "engine/Platform.h"
@@ -47,8 +46,10 @@ TEST_F(PelorinTest, StartupSendsExactlyOneZeroLengthPing) {
     FramesForAWhile();
 
     ASSERT_EQ(server.Paths(), std::vector<std::string>{PingPath(startedAt, "0", "0")});
-    EXPECT_TRUE(log.Contains("Sending ping to " + server.Url() + PingPath(startedAt, "0").substr(1)));
-    for (const char* step : {"Initializing Pelorin", "Pelorin initializing", "Pelorin sending events"})
+    EXPECT_TRUE(
+        log.Contains("Sending ping to " + server.Url() + PingPath(startedAt, "0").substr(1)));
+    for (const char* step :
+         {"Initializing Pelorin", "Pelorin initializing", "Pelorin sending events"})
         EXPECT_EQ(log.Count(step), 1) << step;
     EXPECT_TRUE(log.Errors().empty());
 }
@@ -196,7 +197,8 @@ class PelorinBadSettingsTest : public AnalyticsTest,
                                public ::testing::WithParamInterface<BadSettingsCase> {};
 
 TEST_P(PelorinBadSettingsTest, StartsWithoutSessionClientAfterOneError) {
-    if (const char* file = GetParam().settingsFile) world.Assets().Write("Resources/Settings.json", file);
+    if (const char* file = GetParam().settingsFile)
+        world.Assets().Write("Resources/Settings.json", file);
     LoadGameScene({"PelorinBehaviour"});
     world.World().NotifyPause(false);
     world.World().NotifyPause(true);
@@ -213,8 +215,9 @@ TEST_P(PelorinBadSettingsTest, StartsWithoutSessionClientAfterOneError) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, PelorinBadSettingsTest,
     ::testing::Values(BadSettingsCase{"Missing", nullptr},
-                      BadSettingsCase{"EmptyUrl",
-                                      R"({"asset": "Settings", "fields": {"AppId": "a", "Url": ""}})"}),
+                      BadSettingsCase{
+                          "EmptyUrl",
+                          R"({"asset": "Settings", "fields": {"AppId": "a", "Url": ""}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "analytics/pelorin/SettingsData.h"
-
 #include <gtest/gtest.h>
 
+#include "analytics/pelorin/SettingsData.h"
 #include "engine/Json.h"
 
 namespace {

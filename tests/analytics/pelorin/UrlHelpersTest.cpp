@@ -1,9 +1,8 @@
-#include "analytics/pelorin/UrlHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include "analytics/pelorin/PelorinSender.h"
 #include "analytics/pelorin/Settings.h"
+#include "analytics/pelorin/UrlHelpers.h"
 
 namespace {
 
