@@ -1,17 +1,18 @@
 #include "engine/Json.h"
 
+#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/ConfigAsset.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 
 namespace Engine::Json {
 namespace {
@@ -22,7 +23,13 @@ enum class ERefs { AsNull, AsNames };
 
 template <class T>
 T& As(const FieldRef& f) {
+    assert(f.ptr && "a field without storage");
     return *static_cast<T*>(f.ptr);
+}
+
+const FieldOps& Ops(const FieldRef& f) {
+    assert(f.ptr && f.ops && "Ref, Shared, Struct and List fields come from MakeFieldRef with their ops");
+    return *f.ops;
 }
 
 // A float widened as-is prints as 0.10000000149011612; going through its shortest decimal form
@@ -51,14 +58,14 @@ Value MembersToValue(const std::vector<FieldRef>& fields, ERefs refs) {
 }
 
 Value RefToValue(const FieldRef& f) {
-    const Object* target = f.ops->get(f.ptr);
+    const Object* target = Ops(f).get(f.ptr);
     if (const auto* object = dynamic_cast<const SceneObject*>(target)) return object->Name();
     if (const auto* component = dynamic_cast<const Component*>(target)) return component->Owner().Name();
     return nullptr;
 }
 
 Value SharedToValue(const FieldRef& f) {
-    const std::shared_ptr<Object> target = f.ops->getShared(f.ptr);
+    const std::shared_ptr<Object> target = Ops(f).getShared(f.ptr);
     if (const auto* asset = dynamic_cast<const ConfigAsset*>(target.get())) return asset->ResourcePath();
     return nullptr;
 }
@@ -88,13 +95,13 @@ Value ToValue(const FieldRef& f, ERefs refs) {
     case FieldKind::Shared: return refs == ERefs::AsNames ? SharedToValue(f) : Value(nullptr);
     case FieldKind::Struct: {
         FieldCollector members;
-        f.ops->visit(f.ptr, members);
+        Ops(f).visit(f.ptr, members);
         return MembersToValue(members.fields, refs);
     }
     case FieldKind::List: {
         Value array = Value::array();
-        const size_t count = f.ops->size(f.ptr);
-        for (size_t i = 0; i < count; ++i) array.push_back(ToValue(f.ops->element(f.ptr, i), refs));
+        const size_t count = Ops(f).size(f.ptr);
+        for (size_t i = 0; i < count; ++i) array.push_back(ToValue(Ops(f).element(f.ptr, i), refs));
         return array;
     }
     }
@@ -104,13 +111,6 @@ Value ToValue(const FieldRef& f, ERefs refs) {
 std::string Dump(const Value& v) {
     // Invalid UTF-8 in a string becomes U+FFFD rather than an exception.
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
-}
-
-// "Euler angles in degrees, applied Z, X, then Y", as scene files write rotations.
-glm::quat FromEulerDegrees(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 class Reader {
@@ -153,20 +153,20 @@ public:
         case FieldKind::Ref:
         case FieldKind::Shared:
             if (!v.is_null()) return Fail(path, "a reference cannot be read from plain JSON");
-            if (f.kind == FieldKind::Ref) f.ops->setRef(f.ptr, nullptr);
-            else f.ops->setShared(f.ptr, nullptr);
+            if (f.kind == FieldKind::Ref) Ops(f).setRef(f.ptr, nullptr);
+            else Ops(f).setShared(f.ptr, nullptr);
             return true;
         case FieldKind::Struct: {
             if (!v.is_object()) return Fail(path, "expected an object");
             FieldCollector members;
-            f.ops->visit(f.ptr, members);
+            Ops(f).visit(f.ptr, members);
             return Members(v, members.fields, path);
         }
         case FieldKind::List: {
             if (!v.is_array()) return Fail(path, "expected an array");
-            f.ops->resize(f.ptr, v.size());
+            Ops(f).resize(f.ptr, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                if (!Field(v[i], f.ops->element(f.ptr, i), path + "[" + std::to_string(i) + "]"))
+                if (!Field(v[i], Ops(f).element(f.ptr, i), path + "[" + std::to_string(i) + "]"))
                     return false;
             return true;
         }
@@ -245,7 +245,7 @@ private:
         float values[4];
         if (v.is_array() && v.size() == 3) {
             if (!Floats(v, values, 3, path)) return false;
-            out = FromEulerDegrees({values[0], values[1], values[2]});
+            out = EulerToQuat({values[0], values[1], values[2]});
             return true;
         }
         if (v.is_array() && v.size() == 4) {

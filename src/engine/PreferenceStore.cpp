@@ -181,7 +181,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 // A single statement in autocommit mode is one transaction of its own.
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!db_) {
-        Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, error_);
+        Log::Error("Preference store {}: cannot write \"{}\": the store did not open", file_.string(), key);
         return false;
     }
     Statement q(db_->set);
@@ -194,7 +194,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
     if (!db_) {
-        Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, error_);
+        Log::Error("Preference store {}: cannot delete \"{}\": the store did not open", file_.string(), key);
         return false;
     }
     Statement q(db_->erase);

@@ -9,7 +9,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/ConfigAsset.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/SceneObject.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -78,10 +81,12 @@ struct WithReferences {
     int32_t count = 3;
     Engine::Ref<Engine::SceneObject> target;
     std::shared_ptr<Engine::ConfigAsset> config;
+    Engine::Ref<Engine::Component> part;
     void VisitFields(FieldVisitor& v) {
         v("count", count);
         v("target", target);
         v("config", config);
+        v("part", part);
     }
 };
 
@@ -252,7 +257,7 @@ TEST(Json, ReferencesAreNotPlainFields) {
     Engine::SceneObject crate("Crate");
     WithReferences record;
     record.target = Engine::Ref<Engine::SceneObject>(&crate);
-    EXPECT_EQ(Engine::Json::ToJson(record), R"({"count":3,"target":null,"config":null})");
+    EXPECT_EQ(Engine::Json::ToJson(record), R"({"count":3,"target":null,"config":null,"part":null})");
 
     auto result = Engine::Json::FromJson(R"({"count":4,"target":{"ref":"crate"}})", record);
     EXPECT_FALSE(result.ok);
@@ -278,6 +283,15 @@ TEST(Json, SingleFieldsForDumpsAndSceneFiles) {
     record.target = Engine::Ref<Engine::SceneObject>(&crate);
     EXPECT_EQ(Engine::Json::FieldToJson(target), R"("Crate")");
     EXPECT_EQ(Engine::Json::FieldToJson(config), "null");
+    Engine::Registry::Asset<Engine::ConfigAsset>("JsonTestAsset");
+    Testing::TempDir assets;
+    assets.Write("Resources/Configs/Game.json", R"({"asset":"JsonTestAsset","fields":{}})");
+    Engine::Resources resources(assets.Path());
+    record.config = resources.LoadAsset("Configs/Game");
+    ASSERT_TRUE(record.config);
+    EXPECT_EQ(Engine::Json::FieldToJson(config), R"("Configs/Game")");
+    record.part = Engine::Ref<Engine::Component>(crate.AddComponent<Engine::Component>());
+    EXPECT_EQ(Engine::Json::FieldToJson(fields.fields[3]), R"("Crate")");  // a component by its object
 
     EXPECT_TRUE(Engine::Json::FieldFromJson("42", count).ok);
     EXPECT_EQ(record.count, 42);
