@@ -8,10 +8,6 @@
 #include "engine/Json.h"
 #include "engine/World.h"
 
-namespace Engine::Json {
-std::string FieldToJson(const FieldRef& field);
-}
-
 namespace App {
 namespace {
 
