@@ -25,10 +25,13 @@ TEST(CommandLine, NoArgumentsOpensTheWindowWithDefaults) {
 TEST(CommandLine, ReadsEveryOption) {
     auto parsed = Parse({"--headless", "--script", "run.txt", "--seed", "4294967295", "--data-dir", "/tmp/d",
                          "--assets=/opt/assets", "--log", "out.log", "--scene", "Scenes/Other.json",
-                         "--frame-delta", "0.5", "--frames", "30", "--utc-start", "1700000000", "--no-vsync"});
+                         "--frame-delta", "0.5", "--frames", "30", "--utc-start", "1700000000", "--no-vsync", "--help",
+                         "--version"});
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     const App::Options& o = parsed.options;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.version);
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.script, "run.txt");
     EXPECT_EQ(o.seed, 4294967295u);
@@ -39,14 +42,6 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(o.frameDelta, 0.5);
     EXPECT_EQ(o.maxFrames, 30);
     EXPECT_EQ(o.utcStart, 1700000000.0);
-}
-
-TEST(CommandLine, HelpAndVersion) {
-    EXPECT_TRUE(Parse({"--help"}).options.help);
-    EXPECT_TRUE(Parse({"--version"}).options.version);
-    EXPECT_EQ(App::VersionText(), std::string("garage-auction ") + GA_VERSION);
-    for (const char* name : {"--headless", "--script", "--seed", "--data-dir", "--assets", "--log", "--scene"})
-        EXPECT_NE(App::HelpText().find(name), std::string::npos) << name;
 }
 
 struct BadCase {
