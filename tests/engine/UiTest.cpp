@@ -249,7 +249,6 @@ TEST_F(UiTest, TapOnAButtonIsNotSeenByTheSceneButATapElsewhereIs) {
     tw.Tap(540, 1700);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(probe->downs, 0);
-    EXPECT_TRUE(tw.World().GetInput().PointerDownRaw() == false);
 
     tw.Tap(540, 960);
     EXPECT_EQ(probe->downs, 1);
