@@ -28,6 +28,15 @@ public:
     Events Take() { return std::exchange(events, {}); }
 };
 
+// Picks up whatever enters it, as a coin collector would.
+class Collector : public ContactLog {
+public:
+    void OnTriggerEnter(SceneObject& o) override {
+        ContactLog::OnTriggerEnter(o);
+        World::Current().Destroy(&o);
+    }
+};
+
 class Throwing : public Component {
 public:
     void OnCollisionEnter(SceneObject&) override { throw std::runtime_error("relay broke"); }
@@ -171,6 +180,17 @@ TEST_F(PhysicsTest, DeactivatedOrDestroyedPartnerEndsTheContactForTheOtherSide) 
     EXPECT_EQ(logA->Take(), Events{"TriggerExit B"});
     tw.Frames(2, Step);
     EXPECT_EQ(logA->Take(), Events{});
+}
+
+TEST_F(PhysicsTest, HandlerThatDestroysItsPartnerHearsEachEndOnce) {
+    SceneObject* bin = Make("Bin", EKind::Box, {0, 0, 0}, true);
+    auto* log = bin->AddComponent<Collector>();
+    Make("Coin1", EKind::Sphere, {0.3f, 0, 0});
+    Make("Coin2", EKind::Sphere, {-0.3f, 0, 0});
+    tw.Frames(3, Step);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Coin1", "TriggerExit Coin1", "TriggerEnter Coin2",
+                                   "TriggerExit Coin2"}));
+    EXPECT_EQ(tw.World().Roots().size(), 1u);
 }
 
 TEST_F(PhysicsTest, ThrowingHandlerIsLoggedAndTheOthersStillHear) {
