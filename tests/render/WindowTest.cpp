@@ -152,6 +152,26 @@ TEST_F(WindowTest, OpensAtPortraitSizeAndTellsTheScreen) {
     EXPECT_EQ(World().GetScreen().Height(), 960);
 }
 
+TEST_F(WindowTest, FollowsResizesWithTheScreenAndTheCanvasScale) {
+    LoadDemo();
+    Frames(1);
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowSize(sdlWindow, 720, 1280);
+    // The X server answers asynchronously; each frame looks at the drawable size again.
+    for (int i = 0; i < 100 && World().GetScreen().Width() != 720; ++i) Frames(1);
+    ASSERT_EQ(World().GetScreen().Width(), 720);
+    EXPECT_EQ(World().GetScreen().Height(), 1280);
+    EXPECT_FLOAT_EQ(World().GetScreen().CanvasScale(), 720.0f / 1080.0f);
+    Frames(1);
+    Picture picture = Shoot();
+    EXPECT_EQ(picture.width, 720);
+    EXPECT_EQ(picture.height, 1280);
+    Engine::Rect button = PixelRect("Canvas/Burst");
+    const vec4 green = World().Find("Canvas/Burst")->GetComponent<Engine::Image>()->color;
+    EXPECT_LT(Distance(picture.At(button.Center().x, button.min.y + 3), green), 0.05f) << "UI laid out at the new scale";
+}
+
 TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
     LoadDemo();
     Frames(3);
