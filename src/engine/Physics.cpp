@@ -86,6 +86,7 @@ struct Pair {
     int a = -1, b = -1;  // body ids, a < b
     bool trigger = false;
     bool twoD = false;
+    bool announced = false;  // its begin has been reported
     Ref<SceneObject> aRef, bRef;
     SceneObject* aObject = nullptr;  // still in memory whenever the pair is reported
     SceneObject* bObject = nullptr;
@@ -329,7 +330,7 @@ void Physics::Remove(Collider& collider) {
     const size_t first = m.endedOnRemove.size();
     auto touches = [id](const Pair& p) { return p.a == id || p.b == id; };
     for (const Pair& p : m.previous)
-        if (touches(p)) m.endedOnRemove.push_back(p);
+        if (touches(p) && p.announced) m.endedOnRemove.push_back(p);
     m.previous.erase(std::remove_if(m.previous.begin(), m.previous.end(), touches), m.previous.end());
     const size_t last = m.endedOnRemove.size();
     // A handler may destroy more colliders, which appends behind `last` and trims back.
@@ -361,15 +362,22 @@ void Physics::Step() {
         } else if (i == m.previous.size() || m.current[j] < m.previous[i]) {
             m.contacts.push_back({m.current[j++], true});
         } else {
+            m.current[j++].announced = true;
             ++i;
-            ++j;
         }
     }
     std::swap(m.previous, m.current);
 
-    // Handlers may add or remove colliders; `contacts` is not touched by either.
+    // Handlers may add or remove colliders; `contacts` is not touched by either. A pair is
+    // announced just before its begin goes out, so a partner destroyed by an earlier handler
+    // gets no end without a begin, and one destroyed by this begin's handler does get its end.
     for (size_t k = 0; k < m.contacts.size(); ++k) {
         const Contact c = m.contacts[k];
+        if (c.begin) {
+            const auto at = std::lower_bound(m.previous.begin(), m.previous.end(), c.pair);
+            if (at == m.previous.end() || !at->SameBodies(c.pair)) continue;  // removed meanwhile
+            at->announced = true;
+        }
         Report(c.pair, c.begin);
     }
 }
