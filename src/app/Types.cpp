@@ -1,11 +1,13 @@
 #include "app/Types.h"
 
+#include "analytics/AnalyticsTypes.h"
 #include "engine/Registry.h"
 
 namespace App {
 
 void RegisterAllTypes() {
     Engine::RegisterEngineTypes();
+    RegisterAnalyticsTypes();
 }
 
 }  // namespace App
