@@ -46,7 +46,7 @@ struct Fixture {
     std::unique_ptr<Engine::World> world;
 
     explicit Fixture(int components) {
-        Engine::Registry::Component<Spinner>("Spinner");
+        Engine::Registry::Component<Spinner>("FrameBenchSpinner");
         Engine::WorldOptions options;
         options.clock = clock;
         world = std::make_unique<Engine::World>(options);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Wall time of a short scripted headless run: start-up, scene load, a few frames, quit.
-# Target: under 50 ms. Usage: tools/startup-time.sh [build-dir] [runs]
+# Target: under 50 ms. Usage: tools/startup-time.sh [build-dir] [runs] [more garage-auction options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 runs="${2:-30}"
+shift $(($# < 2 ? $# : 2))
 binary="$build/garage-auction"
 if [ ! -x "$binary" ]; then
     echo "no $binary; build it first" >&2
@@ -25,7 +26,7 @@ pause 0
 dump
 quit
 SCRIPT
-command=("$binary" --headless --script "$work/run.txt" --seed 1 --data-dir "$work/data")
+command=("$binary" --headless --script "$work/run.txt" --seed 1 --data-dir "$work/data" "$@")
 
 # One run first: it must work, and it fills the file caches.
 if ! "${command[@]}" >/dev/null 2>"$work/stderr"; then
