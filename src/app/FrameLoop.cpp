@@ -24,8 +24,4 @@ bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResu
     return true;
 }
 
-void NotifyQuitOnce(Engine::World& world, bool alreadyNotified) {
-    if (!alreadyNotified) world.NotifyQuit();
-}
-
 }  // namespace App

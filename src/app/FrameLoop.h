@@ -26,7 +26,5 @@ struct LoopResult {
 // Called before each frame: steps the script and checks quit and the frame limit. False when
 // the loop should stop (result.error says why if it is not a normal quit).
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result);
-// Gives the components their quit notification unless the world has had it already.
-void NotifyQuitOnce(Engine::World& world, bool alreadyNotified);
 
 }  // namespace App

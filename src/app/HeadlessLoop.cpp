@@ -15,7 +15,7 @@ LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, con
         // Multiplying rather than summing keeps long runs free of drift.
         result.loopTime = result.frames * settings.frameDelta;
     }
-    NotifyQuitOnce(world, false);
+    world.NotifyQuit();
     return result;
 }
 

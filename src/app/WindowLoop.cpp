@@ -91,7 +91,7 @@ LoopResult WindowLoop::Run(Engine::World& world) {
         cap.Wait();
     }
     if (script) script->SetScreenshot(nullptr);
-    NotifyQuitOnce(world, quitNotified);
+    if (!quitNotified) world.NotifyQuit();
     return result;
 }
 
