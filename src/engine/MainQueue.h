@@ -4,13 +4,13 @@
 
 namespace Engine {
 
-class IClock;
+class Time;
 
 // Deferred work on the main thread, drained once per frame pass. A step posted while the queue
 // drains runs in the next pass, so a queued step never runs inside the call that posted it.
 class MainQueue {
 public:
-    explicit MainQueue(const IClock& clock);
+    explicit MainQueue(const Time& time);
     void Post(std::function<void()> step);
     // Runs `step` once `seconds` of real time have passed (millisecond resolution). A delay
     // that rounds to 0 ms runs at once, inside this call.
@@ -24,7 +24,7 @@ private:
         double due;
         std::function<void()> step;
     };
-    const IClock& clock_;
+    const Time& time_;
     std::vector<std::function<void()>> ready_;
     std::vector<std::function<void()>> running_;
     std::vector<Delayed> delayed_;

@@ -12,10 +12,10 @@ class Component;
 class RoutineRunner {
 public:
     ~RoutineRunner();
-    RoutineId Start(Component& owner, Routine routine);
+    RoutineId Start(Component& owner, Routine routine);  // runs it up to its first wait
     void Stop(RoutineId id);
     void StopAll(const Component& owner);
-    void Tick(double gameTime, double realTime);
+    void Tick(double gameTime, double realTime, int frame);
     size_t Running() const;
 
 private:
@@ -23,12 +23,13 @@ private:
         RoutineId id;
         const Component* owner;
         Routine::Handle handle;
+        bool done = false;
     };
-    bool Resume(Entry& e);  // false when finished
+    void Resume(Entry& entry);
+    void Sweep();
     std::vector<Entry> entries_;
-    std::vector<Entry> ticking_;
     uint64_t nextId_ = 1;
-    bool ticking = false;
+    int resuming_ = 0;  // depth of routine bodies running right now
 };
 
 }  // namespace Engine

@@ -54,6 +54,8 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // For tree builders (files, copies): appends a child that has no parent and no world yet.
+    void AttachChild(std::unique_ptr<SceneObject> child);
 
     World* GetWorld() const { return world_; }
     bool IsDormant() const { return world_ == nullptr; }  // template trees: never called back
@@ -61,7 +63,7 @@ public:
 
 private:
     friend class World;
-    friend class SceneBuilder;
+    friend struct SceneObjectAccess;
     void SetWorldRecursive(World* world);
     void RefreshActiveInHierarchy(bool parentActive);
 

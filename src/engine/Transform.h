@@ -7,6 +7,10 @@ namespace Engine {
 
 class SceneObject;
 
+// Euler angles in degrees, applied Z, then X, then Y.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& rotation);  // each angle in [0, 360)
+
 // Local pose relative to the parent; the world pose is derived on request.
 class Transform {
 public:

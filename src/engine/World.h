@@ -110,9 +110,20 @@ public:
     // Called by components and objects; not for game code.
     void OnComponentAdded(Component& component);
     void OnActivated(SceneObject& object);
-    void RunGuarded(Component& component, const char* phase, const std::function<void()>& call);
+    template <class Fn>
+    void RunGuarded(Component& component, const char* phase, Fn&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            ReportError(component, phase, e.what());
+        } catch (...) {
+            ReportError(component, phase, "unknown error");
+        }
+    }
+    static void ReportError(const Component& component, const char* phase, const char* what);
 
 private:
+    friend class SceneObject;
     void WakeTree(SceneObject& object, std::vector<Component*>& woken);
     void AwakeAndQueue(std::vector<Component*>& woken);
     void RunPendingStarts();
@@ -120,8 +131,7 @@ private:
     void FlushDestroyed();
     void ReplaceScene(const std::filesystem::path& file, int index);
     void DestroyRecursive(SceneObject& object);
-    template <class Fn>
-    void CallPhase(std::vector<Component*>& list, const char* phase, Fn&& fn);
+    void AttachRoot(std::unique_ptr<SceneObject> root);
 
     Time time_;
     MainQueue queue_;

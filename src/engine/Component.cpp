@@ -1,0 +1,34 @@
+#include "engine/Component.h"
+
+#include "engine/Registry.h"
+#include "engine/RoutineRunner.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+const std::string& Component::TypeName() const { return Registry::NameOf(typeid(*this)); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    World* world = owner_ ? owner_->GetWorld() : nullptr;
+    if (!world || !IsAlive()) return {};
+    return world->Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->Routines().Stop(id);
+}
+
+void Component::StopAllRoutines() {
+    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->Routines().StopAll(*this);
+}
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+#include "engine/Registry.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "engine/Component.h"
+#include "engine/ConfigAsset.h"
+
+namespace Engine::Registry {
+namespace {
+struct Tables {
+    std::map<std::string, ComponentFactory, std::less<>> components;
+    std::map<std::string, AssetFactory, std::less<>> assets;
+    std::unordered_map<std::type_index, std::string> names;
+};
+Tables& Get() {
+    static Tables tables;
+    return tables;
+}
+}  // namespace
+
+void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory) {
+    Get().components[name] = std::move(factory);
+    Get().names[type] = name;
+}
+
+void AddAsset(const std::string& name, std::type_index type, AssetFactory factory) {
+    Get().assets[name] = std::move(factory);
+    Get().names[type] = name;
+}
+
+std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
+    auto it = Get().components.find(name);
+    return it == Get().components.end() ? nullptr : it->second();
+}
+
+std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {
+    auto it = Get().assets.find(name);
+    return it == Get().assets.end() ? nullptr : it->second();
+}
+
+const std::string& NameOf(std::type_index type) {
+    static const std::string unknown;
+    auto it = Get().names.find(type);
+    return it == Get().names.end() ? unknown : it->second;
+}
+
+}  // namespace Engine::Registry
+

@@ -1,0 +1,100 @@
+#include "engine/RoutineRunner.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+
+namespace Engine {
+
+RoutineRunner::~RoutineRunner() {
+    for (auto& e : entries_)
+        if (e.handle) e.handle.destroy();
+}
+
+RoutineId RoutineRunner::Start(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    RoutineId id{nextId_++};
+    entries_.push_back({id, &owner, handle});
+    // Resume by id: the body may start further routines and grow the vector.
+    Resume(entries_.back());
+    Sweep();
+    return id;
+}
+
+void RoutineRunner::Resume(Entry& entry) {
+    Routine::Handle handle = entry.handle;
+    const Component* owner = entry.owner;
+    const RoutineId id = entry.id;
+    ++resuming_;
+    handle.resume();
+    --resuming_;
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id.value == id.value; });
+    if (handle.done()) {
+        if (auto error = handle.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& ex) {
+                Log::Error("Error in a routine of {} on {}: {}", owner->TypeName(), owner->Owner().Path(), ex.what());
+            } catch (...) {
+                Log::Error("Error in a routine of {} on {}", owner->TypeName(), owner->Owner().Path());
+            }
+        }
+        if (it != entries_.end()) it->done = true;
+    }
+}
+
+void RoutineRunner::Stop(RoutineId id) {
+    for (auto& e : entries_)
+        if (e.id.value == id.value) e.done = true;
+    Sweep();
+}
+
+void RoutineRunner::StopAll(const Component& owner) {
+    for (auto& e : entries_)
+        if (e.owner == &owner) e.done = true;
+    Sweep();
+}
+
+// Frames are destroyed only while no routine body runs: a routine may stop itself.
+void RoutineRunner::Sweep() {
+    if (resuming_ > 0) return;
+    auto dead = std::remove_if(entries_.begin(), entries_.end(), [](Entry& e) {
+        if (!e.done) return false;
+        if (e.handle) e.handle.destroy();
+        return true;
+    });
+    entries_.erase(dead, entries_.end());
+}
+
+void RoutineRunner::Tick(double gameTime, double realTime, int frame) {
+    // Routines started during this tick already ran to their first wait: leave them.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.done) continue;
+        if (!e.owner->IsAlive()) {
+            e.done = true;
+            continue;
+        }
+        if (!e.owner->IsActiveAndEnabled()) continue;
+        const auto& p = e.handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case EWait::GameSeconds: ready = gameTime >= p.until; break;
+            case EWait::RealSeconds: ready = realTime >= p.until; break;
+            case EWait::NextFrame: ready = frame > static_cast<int>(p.until); break;
+            case EWait::None: ready = true; break;
+        }
+        if (ready) Resume(e);
+    }
+    Sweep();
+}
+
+size_t RoutineRunner::Running() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; }));
+}
+
+}  // namespace Engine

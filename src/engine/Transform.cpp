@@ -1,0 +1,92 @@
+#include "engine/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include "engine/SceneObject.h"
+
+namespace Engine {
+namespace {
+// Euler angles in degrees, applied Z, then X, then Y (yaw last), as the scene files write them.
+glm::quat FromEuler(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+glm::vec3 ToEuler(const glm::quat& q) {
+    // Inverse of FromEuler (Y * X * Z): extract from the rotation matrix.
+    const glm::mat3 m = glm::mat3_cast(q);
+    float x = std::asin(glm::clamp(-m[2][1], -1.0f, 1.0f));
+    float y, z;
+    if (std::abs(m[2][1]) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (d[i] < 0.0f) d[i] += 360.0f;
+    return d;
+}
+}  // namespace
+
+glm::quat EulerToQuat(const glm::vec3& degrees) { return FromEuler(degrees); }
+glm::vec3 QuatToEuler(const glm::quat& q) { return ToEuler(q); }
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+    glm::mat4 m = LocalMatrix();
+    for (const SceneObject* p = owner_.Parent(); p; p = p->Parent())
+        m = p->GetTransform().LocalMatrix() * m;
+    return m;
+}
+
+glm::vec3 Transform::Position() const {
+    const SceneObject* parent = owner_.Parent();
+    if (!parent) return localPosition;
+    return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition, 1.0f));
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    const SceneObject* parent = owner_.Parent();
+    if (!parent) {
+        localPosition = world;
+        return;
+    }
+    localPosition = glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+glm::quat Transform::Rotation() const {
+    glm::quat q = localRotation;
+    for (const SceneObject* p = owner_.Parent(); p; p = p->Parent())
+        q = p->GetTransform().localRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    const SceneObject* parent = owner_.Parent();
+    localRotation = parent ? glm::inverse(parent->GetTransform().Rotation()) * world : world;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    glm::vec3 s = localScale;
+    for (const SceneObject* p = owner_.Parent(); p; p = p->Parent()) s *= p->GetTransform().localScale;
+    return s;
+}
+
+glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = FromEuler(degrees); }
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+}  // namespace Engine

@@ -1,0 +1,465 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/Component.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
+#include "engine/RoutineRunner.h"
+#include "engine/TweenRunner.h"
+#include "engine/Ui.h"
+#include "engine/detail/SceneFiles.h"
+
+#ifndef GA_DEFAULT_ASSETS
+#define GA_DEFAULT_ASSETS "assets"
+#endif
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace detail {
+nlohmann::json ReadJsonFile(const fs::path& file);
+}
+
+namespace {
+World* current = nullptr;
+}  // namespace
+
+World::World(WorldOptions options)
+    : queue_(time_), resources_(options.assetsRoot.empty() ? fs::path(GA_DEFAULT_ASSETS) : options.assetsRoot) {
+    assert(!current && "only one world at a time");
+    if (options.clock) time_.SetClock(options.clock);
+    ui_ = std::make_unique<UiEvents>();
+    routines_ = std::make_unique<RoutineRunner>();
+    current = this;
+}
+
+World::~World() {
+    for (auto& root : roots_) DestroyRecursive(*root);
+    live_.clear();
+    pendingStart_.clear();
+    routines_.reset();
+    tweens_.reset();
+    roots_.clear();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    http_.reset();
+    physics_.reset();
+    prefs_.reset();
+    current = nullptr;
+}
+
+World& World::Current() {
+    assert(current && "no engine world exists");
+    return *current;
+}
+World* World::CurrentOrNull() { return current; }
+
+Physics& World::GetPhysics() {
+    if (!physics_) physics_ = std::make_unique<Physics>();
+    return *physics_;
+}
+TweenRunner& World::Tweens() {
+    if (!tweens_) tweens_ = std::make_unique<TweenRunner>();
+    return *tweens_;
+}
+RoutineRunner& World::Routines() { return *routines_; }
+HttpClient& World::Http() {
+    if (!http_) http_ = std::make_unique<HttpClient>();
+    return *http_;
+}
+PreferenceStore& World::Prefs() {
+    if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(Platform::DataDir() / "prefs.sqlite");
+    return *prefs_;
+}
+void World::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
+
+void World::ReportError(const Component& component, const char* phase, const char* what) {
+    const std::string type = component.TypeName().empty() ? typeid(component).name() : component.TypeName();
+    Log::Error("Error in {}.{} on {}: {}", type, phase, component.IsAlive() ? component.Owner().Path() : "(destroyed)", what);
+}
+
+// ---- objects ----
+
+void World::AttachRoot(std::unique_ptr<SceneObject> root) {
+    SceneObject* raw = root.get();
+    raw->SetWorldRecursive(this);
+    raw->RefreshActiveInHierarchy(true);
+    roots_.push_back(std::move(root));
+}
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = object.get();
+    if (parent) parent->AttachChild(std::move(object));
+    else AttachRoot(std::move(object));
+    return raw;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+    std::unique_ptr<SceneObject> copy;
+    try {
+        copy = detail::CloneTree(original);
+    } catch (const std::exception& e) {
+        Log::Error("Instantiate failed: {}", e.what());
+        return nullptr;
+    }
+    copy->SetName(original.Name() + "(Clone)");
+    SceneObject* raw = copy.get();
+    if (parent) {
+        parent->AttachChild(std::move(copy));  // wakes through OnActivated
+    } else {
+        AttachRoot(std::move(copy));
+        if (raw->ActiveInHierarchy()) OnActivated(*raw);
+    }
+    return raw;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                SceneObject* parent) {
+    std::unique_ptr<SceneObject> copy;
+    try {
+        copy = detail::CloneTree(original);
+    } catch (const std::exception& e) {
+        Log::Error("Instantiate failed: {}", e.what());
+        return nullptr;
+    }
+    copy->SetName(original.Name() + "(Clone)");
+    SceneObject* raw = copy.get();
+    if (parent) {
+        // Place before waking so that Awake sees the final pose.
+        copy->SetActive(false);
+        const bool active = original.ActiveSelf();
+        parent->AttachChild(std::move(copy));
+        raw->GetTransform().SetPosition(position);
+        raw->GetTransform().SetRotation(rotation);
+        raw->SetActive(active);
+    } else {
+        raw->GetTransform().localPosition = position;
+        raw->GetTransform().localRotation = rotation;
+        AttachRoot(std::move(copy));
+        if (raw->ActiveInHierarchy()) OnActivated(*raw);
+    }
+    return raw;
+}
+
+void World::DestroyRecursive(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    for (size_t i = 0; i < object.ChildCount(); ++i) DestroyRecursive(*object.Child(i));
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) continue;
+        routines_->StopAll(*c);
+        if (c->awoken_) RunGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        c->Kill();
+    }
+    object.Kill();
+    object.RefreshActiveInHierarchy(false);
+}
+
+void World::Destroy(SceneObject* object) {
+    if (!object || !object->IsAlive()) return;
+    DestroyRecursive(*object);
+    destroyPending_ = true;
+}
+
+void World::Destroy(Component* component) {
+    if (!component || !component->IsAlive()) return;
+    routines_->StopAll(*component);
+    if (component->awoken_) RunGuarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
+    component->Kill();
+    destroyPending_ = true;
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    while (object->Parent()) object = object->Parent();
+    object->surviveLoad_ = true;
+}
+
+SceneObject* World::Find(std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (auto& root : roots_) {
+        if (!root->IsAlive() || root->Name() != rootName) continue;
+        if (slash == std::string_view::npos) return root.get();
+        if (SceneObject* found = root->FindPath(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+namespace {
+void VisitActive(SceneObject& object, const std::function<void(Component&)>& visit) {
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components())
+        if (c->IsAlive()) visit(*c);
+    for (size_t i = 0; i < object.ChildCount(); ++i) VisitActive(*object.Child(i), visit);
+}
+}  // namespace
+
+void World::ForEachActiveComponent(const std::function<void(Component&)>& visit) {
+    for (size_t i = 0; i < roots_.size(); ++i) VisitActive(*roots_[i], visit);
+}
+
+// ---- waking ----
+
+void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components())
+        if (c->IsAlive() && !c->awoken_) woken.push_back(c.get());
+    for (size_t i = 0; i < object.ChildCount(); ++i) WakeTree(*object.Child(i), woken);
+}
+
+void World::AwakeAndQueue(std::vector<Component*>& woken) {
+    for (Component* c : woken) c->sequence_ = nextSequence_++;
+    std::stable_sort(woken.begin(), woken.end(),
+                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : woken) {
+        if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
+        c->awoken_ = true;
+        RunGuarded(*c, "Awake", [&] { c->Awake(); });
+        live_.push_back(c);
+        liveDirty_ = true;
+        if (!c->startQueued_) {
+            c->startQueued_ = true;
+            pendingStart_.push_back(c);
+        }
+    }
+}
+
+void World::OnComponentAdded(Component& component) {
+    if (!component.owner_ || !component.owner_->ActiveInHierarchy()) return;
+    std::vector<Component*> woken{&component};
+    AwakeAndQueue(woken);
+}
+
+void World::OnActivated(SceneObject& object) {
+    std::vector<Component*> woken;
+    WakeTree(object, woken);
+    AwakeAndQueue(woken);
+}
+
+void World::RunPendingStarts() {
+    std::vector<Component*> waiting;  // queued but inactive: they start once active again
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+        });
+        for (Component* c : batch) {
+            if (!c->IsAlive() || c->started_) continue;
+            if (!c->IsActiveAndEnabled()) {
+                waiting.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            RunGuarded(*c, "Start", [&] { c->Start(); });
+        }
+    }
+    pendingStart_.swap(waiting);
+}
+
+void World::RebuildCallLists() {
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
+    std::stable_sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) {
+        const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    liveDirty_ = false;
+}
+
+// ---- destruction ----
+
+namespace {
+void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
+                 std::vector<std::unique_ptr<Component>>& componentGrave);
+}
+
+void World::FlushDestroyed() {
+    destroyPending_ = false;
+    // Pointers to dead components leave the call lists before their memory goes.
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Component* c) { return !c->IsAlive(); }),
+                        pendingStart_.end());
+    CollectDead(roots_, graveyard_, componentGraveyard_);
+    graveyard_.clear();  // destructors run here, after every handle was emptied at Destroy
+    componentGraveyard_.clear();
+}
+
+namespace {
+void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Component>>& componentGrave);
+
+void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
+                 std::vector<std::unique_ptr<Component>>& componentGrave) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]->IsAlive()) {
+            grave.push_back(std::move(list[i]));
+            continue;
+        }
+        CollectDeadComponents(*list[i], componentGrave);
+        list[kept++] = std::move(list[i]);
+    }
+    list.resize(kept);
+}
+}  // namespace
+
+}  // namespace Engine
+
+// SceneObject's private lists are reached through this small friend bridge.
+namespace Engine {
+struct SceneObjectAccess {
+    static std::vector<std::unique_ptr<SceneObject>>& Children(SceneObject& o) { return o.children_; }
+    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+};
+namespace {
+void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Component>>& componentGrave) {
+    auto& comps = SceneObjectAccess::Components(object);
+    size_t kept = 0;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (!comps[i]->IsAlive()) componentGrave.push_back(std::move(comps[i]));
+        else comps[kept++] = std::move(comps[i]);
+    }
+    comps.resize(kept);
+    std::vector<std::unique_ptr<SceneObject>> grave;
+    CollectDead(SceneObjectAccess::Children(object), grave, componentGrave);
+    // Dead children are freed right here, after their handles were emptied at Destroy.
+}
+}  // namespace
+
+// ---- scenes ----
+
+void World::SetBuildScenes(std::vector<std::string> scenePaths) { buildScenes_ = std::move(scenePaths); }
+
+void World::LoadScene(int index) { pendingScene_ = index; }
+
+bool World::LoadSceneNow(int index) {
+    if (index < 0 || index >= static_cast<int>(buildScenes_.size())) {
+        Log::Error("No scene with index {} in the build's scene list ({} scenes)", index, buildScenes_.size());
+        return false;
+    }
+    const fs::path file = resources_.AssetsRoot() / buildScenes_[index];
+    const int loadsBefore = sceneLoads_;
+    ReplaceScene(file, index);
+    return sceneLoads_ != loadsBefore;
+}
+
+bool World::LoadSceneFile(const fs::path& file) {
+    const int loadsBefore = sceneLoads_;
+    ReplaceScene(file, -1);
+    return sceneLoads_ != loadsBefore;
+}
+
+void World::ReplaceScene(const fs::path& file, int index) {
+    // Build the whole new scene first: a broken file leaves the running scene as it is.
+    std::vector<std::unique_ptr<SceneObject>> fresh;
+    try {
+        const nlohmann::json j = detail::ReadJsonFile(file);
+        if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+            throw detail::ContentError(file.string() + ": a scene file needs an \"objects\" array");
+        detail::TreeReader reader(file.string(), resources_);
+        for (const auto& oj : j["objects"]) fresh.push_back(reader.ReadObject(oj, ""));
+        reader.ResolveReferences();
+    } catch (const std::exception& e) {
+        Log::Error("Cannot load scene {}: {}", file.string(), e.what());
+        return;
+    }
+
+    for (auto& root : roots_)
+        if (!root->SurvivesLoad()) DestroyRecursive(*root);
+    FlushDestroyed();
+
+    std::vector<Component*> woken;
+    const size_t first = roots_.size();
+    for (auto& root : fresh) AttachRoot(std::move(root));
+    for (size_t i = first; i < roots_.size(); ++i) WakeTree(*roots_[i], woken);
+    activeScene_ = index;
+    ++sceneLoads_;
+    AwakeAndQueue(woken);
+    RunPendingStarts();
+}
+
+// ---- the frame ----
+
+void World::RunFrame(double realDelta) {
+    current = this;
+    time_.delta_ = realDelta;
+    ++time_.frameCount_;
+    const double gameDelta = realDelta * time_.timeScale_;
+    time_.gameTime_ += gameDelta;
+
+    // Input: UI buttons take their presses before the scene sees the pointer.
+    ui_->Process(*this, input_);
+
+    // Fixed steps, capped so that a long stall does not snowball.
+    time_.fixedAccumulator_ += gameDelta;
+    int steps = 0;
+    while (time_.fixedAccumulator_ >= time_.fixedDelta_ && steps < time_.maxFixedStepsPerFrame) {
+        if (liveDirty_) RebuildCallLists();
+        for (size_t i = 0; i < live_.size(); ++i) {
+            Component* c = live_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+        if (physics_) physics_->Step();
+        time_.fixedAccumulator_ -= time_.fixedDelta_;
+        ++steps;
+    }
+    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator_ > time_.fixedDelta_)
+        time_.fixedAccumulator_ = time_.fixedDelta_;
+
+    // Frame step.
+    RunPendingStarts();
+    if (liveDirty_) RebuildCallLists();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "Update", [c] { c->Update(); });
+    }
+
+    // Routines and tweens, deferred work, HTTP completions.
+    routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
+    if (tweens_) tweens_->Tick(time_.DeltaTime());
+    queue_.Drain();
+    if (http_) http_->Poll();
+
+    // End of frame: destruction, then a requested scene load.
+    if (destroyPending_) FlushDestroyed();
+    if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
+    input_.EndFrame();
+}
+
+void World::NotifyFocus(bool hasFocus) {
+    if (liveDirty_) RebuildCallLists();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+    }
+}
+
+void World::NotifyPause(bool paused) {
+    if (liveDirty_) RebuildCallLists();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+void World::NotifyQuit() {
+    if (liveDirty_) RebuildCallLists();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    }
+    quitRequested_ = true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Registry.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+std::vector<std::string> calls;
+
+// Records each phase it receives as "<tag>.<Phase>".
+template <int Order>
+class Recorder : public Component {
+public:
+    std::string tag;
+    void VisitFields(FieldVisitor& v) override { v("tag", tag); }
+    int ExecutionOrder() const override { return Order; }
+    void Awake() override { calls.push_back(tag + ".Awake"); }
+    void Start() override { calls.push_back(tag + ".Start"); }
+    void Update() override { calls.push_back(tag + ".Update"); }
+    void FixedUpdate() override { calls.push_back(tag + ".FixedUpdate"); }
+    void OnDestroy() override { calls.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { calls.push_back(tag + (p ? ".Pause" : ".Resume")); }
+};
+
+class Thrower : public Component {
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        calls.clear();
+        Registry::Component<Recorder<0>>("Rec0");
+        Registry::Component<Recorder<10>>("Rec10");
+        Registry::Component<Recorder<500>>("Rec500");
+        Registry::Component<Recorder<-5>>("RecMinus5");
+        Registry::Component<Thrower>("Thrower");
+    }
+    Testing::TestWorld tw;
+    void LoadScene(const std::string& json) {
+        tw.Assets().Write("Scenes/Test.json", json);
+        tw.World().SetBuildScenes({"Scenes/Test.json"});
+        ASSERT_TRUE(tw.World().LoadSceneNow(0));
+    }
+    static std::vector<std::string> Only(const std::string& phase) {
+        std::vector<std::string> out;
+        for (auto& c : calls)
+            if (c.size() > phase.size() && c.compare(c.size() - phase.size(), phase.size(), phase) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+const char* kOrderScene = R"({"objects": [
+  {"name": "A", "components": [{"type": "Rec500", "fields": {"tag": "boot"}},
+                               {"type": "Rec0", "fields": {"tag": "sys"}}]},
+  {"name": "B", "components": [{"type": "Rec10", "fields": {"tag": "inst"}}],
+   "children": [{"name": "C", "components": [{"type": "RecMinus5", "fields": {"tag": "early"}}]}]}
+]})";
+}  // namespace
+
+TEST_F(LifecycleTest, EveryPhaseRunsInExecutionOrderAndAllAwakesPrecedeStarts) {
+    LoadScene(kOrderScene);
+    const std::vector<std::string> expected = {"early.Awake", "sys.Awake", "inst.Awake", "boot.Awake",
+                                               "early.Start", "sys.Start", "inst.Start", "boot.Start"};
+    EXPECT_EQ(calls, expected);
+    calls.clear();
+    tw.Frame(0.02);
+    EXPECT_EQ(Only(".FixedUpdate"), (std::vector<std::string>{"early.FixedUpdate", "sys.FixedUpdate", "inst.FixedUpdate", "boot.FixedUpdate"}));
+    EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"early.Update", "sys.Update", "inst.Update", "boot.Update"}));
+    calls.clear();
+    tw.World().NotifyPause(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.Pause", "sys.Pause", "inst.Pause", "boot.Pause"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsSilentAndHiddenUntilActivated) {
+    LoadScene(R"({"objects": [
+      {"name": "On", "components": [{"type": "Rec0", "fields": {"tag": "on"}}]},
+      {"name": "Off", "active": false, "components": [{"type": "Rec0", "fields": {"tag": "off"}}],
+       "children": [{"name": "Kid", "components": [{"type": "Rec10", "fields": {"tag": "kid"}}]}]}
+    ]})");
+    tw.Frames(3);
+    for (auto& c : calls) EXPECT_EQ(c.rfind("on.", 0), 0u) << c;
+    EXPECT_EQ(tw.World().FindAll<Recorder<0>>().size(), 1u);
+    EXPECT_TRUE(tw.World().FindAll<Recorder<10>>().empty());
+    ASSERT_NE(tw.World().Find("Off/Kid"), nullptr) << "inactive objects are still found by path";
+
+    calls.clear();
+    tw.World().Find("Off")->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"off.Awake", "kid.Awake"}));
+    tw.Frame();
+    EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"off.Start", "kid.Start"}));
+    EXPECT_EQ(tw.World().FindAll<Recorder<10>>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectEmptiesHandlesAtOnceAndIsNeverCalledAgain) {
+    LoadScene(kOrderScene);
+    SceneObject* b = tw.World().Find("B");
+    Ref<SceneObject> handle(b);
+    Ref<Recorder<-5>> childComponent(tw.World().Find("B/C")->GetComponent<Recorder<-5>>());
+    ASSERT_TRUE(handle && childComponent);
+    calls.clear();
+    tw.World().Destroy(b);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childComponent);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.OnDestroy", "inst.OnDestroy"}));
+    calls.clear();
+    tw.Frames(3, 0.02);
+    for (auto& c : calls) EXPECT_TRUE(c.rfind("sys.", 0) == 0 || c.rfind("boot.", 0) == 0) << c;
+    EXPECT_EQ(tw.World().Find("B"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateSkipsTheRestOfThatObjectsCalls) {
+    struct Killer : Component {
+        void Update() override { World::Current().Destroy(World::Current().Find("Victim")); }
+    };
+    Registry::Component<Killer>("Killer");
+    LoadScene(R"({"objects": [
+      {"name": "K", "components": [{"type": "Killer"}]},
+      {"name": "Victim", "components": [{"type": "Rec10", "fields": {"tag": "victim"}}]}]})");
+    calls.clear();
+    tw.Frame(0.001);
+    EXPECT_EQ(calls, (std::vector<std::string>{"victim.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ErrorInACallbackIsLoggedAndTheFrameGoesOn) {
+    Log::LogCapture log;
+    LoadScene(R"({"objects": [
+      {"name": "Bad", "components": [{"type": "Thrower"}]},
+      {"name": "Good", "components": [{"type": "Rec10", "fields": {"tag": "good"}}]}]})");
+    calls.clear();
+    tw.Frames(2, 0.001);
+    EXPECT_EQ(Only(".Update").size(), 2u);
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(log.Errors()[0], "Error in Thrower.Update on Bad: boom");
+}
+
+TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoadOthersDoNot) {
+    LoadScene(kOrderScene);
+    SceneObject* a = tw.World().Find("A");
+    tw.World().DontDestroyOnLoad(a);
+    Ref<SceneObject> keep(a), lose(tw.World().Find("B"));
+    calls.clear();
+    tw.World().LoadScene(0);
+    EXPECT_TRUE(lose) << "the load happens at the end of the frame";
+    tw.Frame(0.001);
+    EXPECT_TRUE(keep);
+    EXPECT_FALSE(lose);
+    EXPECT_EQ(tw.World().SceneLoadCount(), 2);
+    // The survivors were not woken again; the new load's objects were.
+    int bootAwakes = 0;
+    for (auto& c : calls) bootAwakes += c == "boot.Awake";
+    EXPECT_EQ(bootAwakes, 1) << "one from the new scene's copy of A only";
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    LoadScene(R"({"objects": []})");
+    SceneObject* o = tw.World().CreateObject("Late");
+    auto* r = o->AddComponent<Recorder<0>>();
+    r->tag = "late";
+    EXPECT_EQ(calls, (std::vector<std::string>{".Awake"})) << "Awake runs inside AddComponent";
+    calls.clear();
+    tw.Frame(0.001);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Start", "late.Update"}));
+}
