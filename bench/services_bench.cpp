@@ -21,6 +21,9 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// GCC cannot see that these pair with the operator new above.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -14,6 +14,23 @@
 
 namespace Tamrin {
 
+namespace {
+// The resize signal lives for the process and the installers for a scene: one listener, added
+// once, walks the installers of the scenes that are still alive. Others' listeners stay.
+void ListenForResizes(CameraInstaller& installer) {
+    static std::vector<Engine::Ref<CameraInstaller>> fitting;
+    static bool listening = false;
+    std::erase_if(fitting, [](const Engine::Ref<CameraInstaller>& ref) { return !ref; });
+    fitting.emplace_back(&installer);
+    if (listening) return;
+    listening = true;
+    Engine::Signals::Get<Engine::ScreenResizedSignal>().AddListener([](int, int) {
+        for (const auto& ref : fitting)
+            if (CameraInstaller* live = ref.Get()) live->Resize();
+    });
+}
+}  // namespace
+
 void CameraInstaller::VisitFields(Engine::FieldVisitor& v) {
     v("scaleFOV", scaleFOV);
     v("allCameras", allCameras);
@@ -34,12 +51,7 @@ void CameraInstaller::Start() {
     }
     for (Engine::Camera* camera : set) Capture(*camera);
 
-    // One fitter listens at a time; the handle keeps a destroyed installer from being called.
-    auto& resized = Engine::Signals::Get<Engine::ScreenResizedSignal>();
-    resized.RemoveAllListeners();
-    resized.AddListener([self = Engine::Ref<CameraInstaller>(this)](int, int) {
-        if (self) self->Resize();
-    });
+    ListenForResizes(*this);
     Resize();
 }
 
