@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Physics.h"
 #include "support/TestWorld.h"
 
 using Engine::SceneObject;
@@ -53,6 +54,59 @@ TEST_F(CollisionListenerTest, EachNotificationRaisesItsEvent) {
     EXPECT_EQ(heard, (std::vector<std::string>{"collision enter", "collision exit", "trigger enter", "trigger exit",
                                                "collision enter 2D", "collision exit 2D", "trigger enter 2D",
                                                "trigger exit 2D"}));
+}
+
+// Driven by the collision world: overlapping colliders begin a contact, or a trigger when this
+// side's collider is a trigger, and moving apart ends it.
+TEST_F(CollisionListenerTest, ContactsOfTheCollisionWorldReachTheEvents) {
+    struct Case {
+        bool is2D;
+        bool trigger;
+        const char* expectedBegin;
+        const char* expectedEnd;
+    };
+    for (Case c : {Case{false, false, "collision enter", "collision exit"}, Case{false, true, "trigger enter", "trigger exit"},
+                   Case{true, false, "collision enter 2D", "collision exit 2D"},
+                   Case{true, true, "trigger enter 2D", "trigger exit 2D"}}) {
+        SCOPED_TRACE(c.expectedBegin);
+        SceneObject* a = world.World().CreateObject("A");
+        SceneObject* b = world.World().CreateObject("B");
+        b->GetTransform().localPosition = {0.5f, 0.0f, 0.0f};
+        Engine::Collider* collider = c.is2D ? static_cast<Engine::Collider*>(a->AddComponent<Engine::BoxCollider2D>())
+                                            : a->AddComponent<Engine::BoxCollider>();
+        collider->isTrigger = c.trigger;
+        if (c.is2D) b->AddComponent<Engine::BoxCollider2D>();
+        else b->AddComponent<Engine::BoxCollider>();
+
+        std::vector<std::string> heard;
+        auto hear = [&](ContactEvent& event, const char* name) {
+            event.Subscribe([&heard, name, b](Transform& t) {
+                EXPECT_EQ(&t, &b->GetTransform());
+                heard.push_back(name);
+            });
+        };
+        if (c.is2D) {
+            auto* l = a->AddComponent<Tamrin::CollisionListener2D>();
+            hear(l->CollisionEnterEvent2D, "collision enter 2D");
+            hear(l->CollisionExitEvent2D, "collision exit 2D");
+            hear(l->TriggerEnterEvent2D, "trigger enter 2D");
+            hear(l->TriggetExitEvent2D, "trigger exit 2D");
+        } else {
+            auto* l = a->AddComponent<Tamrin::CollisionListener>();
+            hear(l->CollisionEnterEvent, "collision enter");
+            hear(l->CollisionExitEvent, "collision exit");
+            hear(l->TriggerEnterEvent, "trigger enter");
+            hear(l->TriggetExitEvent, "trigger exit");
+        }
+        world.Frames(5);
+        EXPECT_EQ(heard, (std::vector<std::string>{c.expectedBegin}));
+        b->GetTransform().localPosition = {5.0f, 0.0f, 0.0f};
+        world.Frames(5);
+        EXPECT_EQ(heard, (std::vector<std::string>{c.expectedBegin, c.expectedEnd}));
+        world.World().Destroy(a);
+        world.World().Destroy(b);
+        world.Frame();
+    }
 }
 
 TEST_F(CollisionListenerTest, SubscribersRunOncePerSubscriptionUntilUnsubscribed) {
