@@ -367,7 +367,7 @@ void World::ReplaceScene(const fs::path& file, int index) {
         for (const auto& oj : j["objects"]) fresh.push_back(reader.ReadObject(oj, ""));
         reader.ResolveReferences();
     } catch (const std::exception& e) {
-        Log::Error("Cannot load scene {}: {}", file.string(), e.what());
+        Log::Error("Cannot load scene: {}", e.what());
         return;
     }
 

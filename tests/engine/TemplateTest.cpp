@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/Registry.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+class Linker : public Component {
+public:
+    Ref<SceneObject> target;
+    Ref<Linker> peer;
+    std::vector<int32_t> numbers;
+    void VisitFields(FieldVisitor& v) override {
+        v("target", target);
+        v("peer", peer);
+        v("numbers", numbers);
+    }
+};
+
+struct TemplateTest : ::testing::Test {
+    void SetUp() override { Registry::Component<Linker>("Linker"); }
+    Testing::TestWorld tw;
+};
+
+// A template whose root points at its own child and at a second component inside itself.
+const char* kCrate = R"({"template": {"name": "Crate", "id": "root",
+  "components": [{"type": "Linker", "fields": {"target": {"ref": "lid"}, "peer": {"ref": "lid"}, "numbers": [1, 2, 3]}}],
+  "children": [{"name": "Lid", "id": "lid", "components": [{"type": "Linker", "fields": {"target": {"ref": "root"}}}]}]}})";
+}  // namespace
+
+TEST_F(TemplateTest, CopyIsNamedCloneAndItsInternalReferencesPointInsideTheCopy) {
+    tw.Assets().Write("Resources/Props/Crate.json", kCrate);
+    SceneObject* outside = tw.World().CreateObject("Outside");
+    SceneObject* tmpl = tw.World().GetResources().LoadTemplate("Props/Crate");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_TRUE(tmpl->IsDormant());
+    tmpl->Child(0)->GetComponent<Linker>()->peer = Ref<Linker>(nullptr);
+    tmpl->GetComponent<Linker>()->target = Ref<SceneObject>(tmpl->Child(0));
+
+    // An external reference: set on the template after loading.
+    tmpl->Child(0)->GetComponent<Linker>()->target = Ref<SceneObject>(outside);
+
+    SceneObject* copy = tw.World().Instantiate(*tmpl);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Crate(Clone)");
+    EXPECT_EQ(copy->Child(0)->Name(), "Lid") << "only the copied root gets the suffix";
+    auto* rootLinker = copy->GetComponent<Linker>();
+    EXPECT_EQ(rootLinker->target.Get(), copy->Child(0));
+    EXPECT_EQ(rootLinker->peer.Get(), copy->Child(0)->GetComponent<Linker>());
+    EXPECT_EQ(rootLinker->numbers, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(copy->Child(0)->GetComponent<Linker>()->target.Get(), outside) << "external references stay";
+    EXPECT_FALSE(copy->IsDormant());
+    EXPECT_EQ(tw.World().GetResources().LoadTemplate("Props/Crate"), tmpl) << "templates load once per path";
+}
+
+TEST_F(TemplateTest, CopyOfALiveObjectIsIndependentOfTheOriginal) {
+    SceneObject* a = tw.World().CreateObject("A");
+    auto* l = a->AddComponent<Linker>();
+    l->target = Ref<SceneObject>(a);
+    SceneObject* b = tw.World().Instantiate(*a, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(b->GetComponent<Linker>()->target.Get(), b);
+    EXPECT_EQ(b->GetTransform().Position(), glm::vec3(1, 2, 3));
+    tw.World().Destroy(a);
+    EXPECT_TRUE(Ref<SceneObject>(b));
+    tw.Frame();
+    EXPECT_NE(tw.World().Find("A(Clone)"), nullptr);
+}
+
+TEST_F(TemplateTest, ConfigAssetsAreSharedPerPathAndPathsStayInsideResources) {
+    struct Tuning : ConfigAsset {
+        int32_t speed = 1;
+        void VisitFields(FieldVisitor& v) override { v("speed", speed); }
+    };
+    Registry::Asset<Tuning>("Tuning");
+    tw.Assets().Write("Resources/Tuning.json", R"({"asset": "Tuning", "fields": {"speed": 7}})");
+    tw.Assets().Write("secret.json", R"({"asset": "Tuning", "fields": {"speed": 9}})");
+    auto& res = tw.World().GetResources();
+    auto a = res.Load<Tuning>("Tuning");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->speed, 7);
+    EXPECT_EQ(a.get(), res.Load<Tuning>("Tuning").get());
+    EXPECT_EQ(a->Name(), "Tuning");
+
+    Log::LogCapture log;
+    for (const char* bad : {"../secret", "/etc/passwd", "a/../../secret", "C:\\x", ""}) {
+        EXPECT_EQ(res.LoadAsset(bad), nullptr) << bad;
+        EXPECT_EQ(res.LoadTemplate(bad), nullptr) << bad;
+    }
+    EXPECT_EQ(log.Count("must stay inside the resources folder"), 10);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "engine/Registry.h"
+#include "engine/Random.h"
+#include "engine/Signal.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+TEST(MainQueue, PostedStepRunsAfterThePostReturnsAndWithinTheNextPass) {
+    Testing::TestWorld tw;
+    int runs = 0;
+    tw.World().Queue().Post([&] {
+        ++runs;
+        tw.World().Queue().Post([&] { ++runs; });  // posted while draining: next pass
+    });
+    EXPECT_EQ(runs, 0);
+    tw.Frame();
+    EXPECT_EQ(runs, 1);
+    tw.Frame();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(MainQueue, DelayedPostsFollowRealTimeAndZeroRunsAtOnce) {
+    Testing::TestWorld tw;
+    std::vector<std::string> order;
+    tw.World().GetTime().SetTimeScale(0.0f);  // real time goes on regardless
+    tw.World().Queue().PostDelayed(0.5, [&] { order.push_back("half"); });
+    tw.World().Queue().PostDelayed(0.0004, [&] { order.push_back("rounds to zero"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"rounds to zero"}));
+    tw.Frames(29, 1.0 / 60);
+    EXPECT_EQ(order.size(), 1u);
+    tw.Frames(2, 1.0 / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"rounds to zero", "half"}));
+}
+
+namespace {
+std::vector<std::string> trace;
+class Waiter : public Component {
+public:
+    Routine Game() {
+        trace.push_back("game start");
+        co_await WaitSeconds(1.0);
+        trace.push_back("game done");
+    }
+    Routine Real() {
+        co_await WaitRealSeconds(1.0);
+        trace.push_back("real done");
+    }
+    Routine Frames() {
+        co_await NextFrame();
+        trace.push_back("next frame");
+        co_await NextFrame();
+        trace.push_back("frame after");
+    }
+};
+}  // namespace
+
+TEST(Routines, GameWaitsStandStillAtTimeScaleZeroRealWaitsDoNot) {
+    trace.clear();
+    Testing::TestWorld tw;
+    auto* w = tw.World().CreateObject("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->Game());
+    w->StartRoutine(w->Real());
+    EXPECT_EQ(trace, (std::vector<std::string>{"game start"})) << "runs to its first wait at once";
+    tw.World().GetTime().SetTimeScale(0.0f);
+    tw.Seconds(2.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"game start", "real done"}));
+    tw.World().GetTime().SetTimeScale(1.0f);
+    tw.Seconds(1.05);
+    EXPECT_EQ(trace.back(), "game done");
+}
+
+TEST(Routines, NextFrameAndStoppingWithTheOwner) {
+    trace.clear();
+    Testing::TestWorld tw;
+    auto* w = tw.World().CreateObject("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->Frames());
+    tw.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"next frame"}));
+    w->StartRoutine(w->Game());
+    w->StopAllRoutines();
+    tw.Seconds(2.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"next frame", "game start"}));
+
+    auto* v = tw.World().CreateObject("V")->AddComponent<Waiter>();
+    v->StartRoutine(v->Real());
+    tw.World().Destroy(&v->Owner());
+    tw.Seconds(2.0);
+    EXPECT_EQ(trace.back(), "game start") << "a destroyed owner's routine never resumes";
+}
+
+TEST(Signals, OneInstancePerTypeOrderedListenersAndClear) {
+    struct Ping : Signal<int> {};
+    auto& s = Signals::Get<Ping>();
+    EXPECT_EQ(&s, &Signals::Get<Ping>());
+    std::vector<std::string> got;
+    s.AddListener([&](int v) { got.push_back("late" + std::to_string(v)); }, 5);
+    s.AddListener([&](int v) { got.push_back("early" + std::to_string(v)); }, -1);
+    s.AddListener([&](int v) { got.push_back("late2-" + std::to_string(v)); }, 5);
+    s.Dispatch(3);
+    EXPECT_EQ(got, (std::vector<std::string>{"early3", "late3", "late2-3"}));
+    s.RemoveAllListeners();
+    s.Dispatch(4);
+    EXPECT_EQ(got.size(), 3u);
+}
+
+TEST(RandomGenerator, SameSeedSameDrawsAndRangesHoldTheirEnds) {
+    Random::Seed(42);
+    std::vector<float> a;
+    for (int i = 0; i < 5; ++i) a.push_back(Random::Range(-1.0f, 1.0f));
+    Random::Seed(42);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], Random::Range(-1.0f, 1.0f));
+    bool sawLow = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);
+        sawLow |= v == 3;
+        const float f = Random::Value();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
