@@ -61,7 +61,9 @@ TEST_F(FSMProcessorTest, ChangesFollowTheCurrentStatesAllowedList) {
         m->ChangeState(c.to);
         EXPECT_EQ(m->State()->name, c.state);
         EXPECT_EQ(m->CurrentStateKey(), c.error ? c.from : c.to);
-        if (!c.error && c.from == c.to) EXPECT_EQ(m->State(), before);
+        if (!c.error && c.from == c.to) {
+            EXPECT_EQ(m->State(), before);
+        }
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].text, c.line);
         EXPECT_EQ(log.Lines()[0].level, c.error ? Engine::Log::ELevel::Error : Engine::Log::ELevel::Info);

@@ -86,7 +86,7 @@ public:
 
 inline void RegisterTestTypes() {
     Tamrin::RegisterFrameworkTypes();
-    Engine::RegisterEngineTypes();
+    Engine::Registry::Component<Engine::Image>("Image");
     Engine::Registry::Component<Probe<1>>("ProbeA");
     Engine::Registry::Component<Probe<2>>("ProbeB");
     Engine::Registry::Component<Probe<3>>("ProbeC");
@@ -111,6 +111,11 @@ inline std::string Join(const std::vector<std::string>& parts) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? ",\n" : "") + parts[i];
     return out;
+}
+
+// A child object with a system that has no fields of its own.
+inline std::string Plain(const std::string& cls, const std::string& name) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": ")" + cls + R"("}]})";
 }
 
 // A setuper object "State<type>" whose children are the given systems.
@@ -144,7 +149,7 @@ inline std::string Scene(const std::string& installerFields, const std::vector<s
     {"name": "States", "children": [)" +
            Join(states) + R"(]},
     {"name": "Installers", "components": [
-        {"type": "GameStateInstaller", "fields": {)" +
+        {"type": "GameStateInstaller", "fields": {"getFromScene": true, )" +
            installerFields + R"(}},
         {"type": "InjectionsInstaller"}, {"type": "FakePlayerInstaller"}]},
     {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]})" +

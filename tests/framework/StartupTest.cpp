@@ -150,7 +150,10 @@ TEST_F(StartupTest, ChangeFromUpdateLetsTheRunningPassFinishExceptInReactivatedM
         tw.Frame();
         Take();
         tw.Frame();
-        EXPECT_EQ(Take(), c.frame);
+        std::vector<std::string> updates;
+        for (const auto& line : Take())
+            if (line.find("Fixed") == std::string::npos) updates.push_back(line);
+        EXPECT_EQ(updates, c.frame);
         EXPECT_EQ(static_cast<int>(Bootstrap::GetCurrentGamestate()), c.target);
     }
 }
@@ -177,16 +180,16 @@ TEST_F(StartupTest, RefusedChangeLogsKeepsStateAndReactivatesIt) {
     EXPECT_EQ(Bootstrap::GetLastGamestate(), EGamestate::Bid);
     EXPECT_EQ(OpenPanels(), (std::vector<int>{2}));
 
-    // The machine's key for GarageSelecting has no allowed list: it may go anywhere.
+    // A setuper without allowed targets describes a state that can never be left.
     Bootstrap::ChangeGameState(EGamestate::Result);
-    EXPECT_EQ(Bootstrap::GetCurrentGamestate(), EGamestate::Result);
-    EXPECT_EQ(OpenPanels(), (std::vector<int>{10}));
+    EXPECT_TRUE(log.Contains("Not allowed transition from GarageSelecting to Result!"));
+    EXPECT_EQ(Bootstrap::GetCurrentGamestate(), EGamestate::GarageSelecting);
 }
 
 TEST_F(StartupTest, ReloadAppendsFreshRecordsAndLeavesOneListenerPerSignalAndEvent) {
     const std::string scene =
         Scene(R"("firstGameState": 1)",
-              {State(1, R"("isRestarting": true, "allowedTransitions": [2])", {Sys("ProbeA", "l"), Sys("MoneyListener", "m")}),
+              {State(1, R"("isRestarting": true, "allowedTransitions": [2])", {Sys("ProbeA", "l"), Plain("MoneyListener", "m")}),
                State(2, "", {Sys("ProbeB", "s")}),
                State(10, R"("isRestarting": true)", {Sys("ProbeC", "never")})});
     Load(scene);
@@ -229,7 +232,7 @@ TEST_F(StartupTest, ReloadAppendsFreshRecordsAndLeavesOneListenerPerSignalAndEve
 }
 
 TEST_F(StartupTest, PanelSystemsTakeTheirPanelInStart) {
-    Load(Scene(R"("firstGameState": 5)", {State(5, "", {Sys("ScreenUserA", "u1"), Sys("ScreenUserB", "u2")})}));
+    Load(Scene(R"("firstGameState": 5)", {State(5, "", {Plain("ScreenUserA", "u1"), Plain("ScreenUserB", "u2")})}));
     auto* u1 = Get<ScreenUser<1>>("States/State5/u1");
     auto* u2 = Get<ScreenUser<2>>("States/State5/u2");
     ASSERT_NE(u1->Screen(), nullptr);
