@@ -44,7 +44,7 @@ void InjectionsInstaller::Inject(const std::vector<GameSystem*>& systems,
                                                ? "injection entry " + std::to_string(i)
                                                : "additionalInjections[" + std::to_string(i - firstAdditional) + "]";
                     throw std::runtime_error("Injection failed: " + position + " is empty (met at field '" +
-                                             field.name + "' of " + system->TypeName() + " on '" +
+                                             field.name + "' of " + SystemTable::ClassName(typeid(*system)) + " on '" +
                                              system->Owner().Path() + "')");
                 }
                 if (field.ops->accepts(object.get())) field.ops->setShared(field.ptr, object);
