@@ -116,7 +116,9 @@ void MakeIdle(PoolEntry& pool, int slot, const std::string& name) {
 void Extend(PoolEntry& pool, const std::string& name) {
     const IPoolData& data = *pool.data;
     const Engine::SceneObject* templateObject = data.TemplateObject();
-    assert(templateObject && "a pool's template was destroyed");
+    // A template taken from a scene object can end with its scene while the pool lives on.
+    if (!templateObject)
+        throw std::logic_error(fmt::format("The template of the pool \"{}\" no longer exists", name));
 
     std::vector<std::type_index> kinds;
     for (const auto& component : data.Components()) {
