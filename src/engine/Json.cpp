@@ -262,8 +262,9 @@ bool Parse(std::string_view text, Value& doc, ReadResult& result) {
     try {
         doc = Value::parse(begin, begin + text.size());
         return true;
-    } catch (const Value::parse_error& e) {
-        // nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
+    } catch (const Value::exception& e) {
+        // A syntax error, or a number too large for a double (1e400). nlohmann prefixes its
+        // messages with "[json.exception.parse_error.101] ".
         std::string_view why = e.what();
         if (const auto end = why.find("] "); why.starts_with('[') && end != std::string_view::npos)
             why.remove_prefix(end + 2);
@@ -279,8 +280,10 @@ std::string Write(const std::vector<FieldRef>& fields) {
         return Dump(MembersToValue(fields, ERefs::AsNull));
     } catch (const std::exception& e) {
         Log::Error("Cannot write a record as JSON: {}", e.what());
-        return {};
+    } catch (...) {
+        Log::Error("Cannot write a record as JSON");
     }
+    return {};
 }
 
 ReadResult Read(std::string_view text, const std::vector<FieldRef>& fields) {
@@ -293,6 +296,8 @@ ReadResult Read(std::string_view text, const std::vector<FieldRef>& fields) {
         if (!reader.Members(doc, fields, {})) result = {false, std::move(reader.error)};
     } catch (const std::exception& e) {
         result = {false, e.what()};
+    } catch (...) {
+        result = {false, "unexpected error while reading"};
     }
     return result;
 }
@@ -302,8 +307,10 @@ std::string FieldToJson(const FieldRef& field) {
         return Dump(ToValue(field, ERefs::AsNames));
     } catch (const std::exception& e) {
         Log::Error("Cannot write field {} as JSON: {}", field.name, e.what());
-        return "null";
+    } catch (...) {
+        Log::Error("Cannot write field {} as JSON", field.name);
     }
+    return "null";
 }
 
 ReadResult FieldFromJson(std::string_view jsonText, const FieldRef& field) {
@@ -318,6 +325,8 @@ ReadResult FieldFromJson(std::string_view jsonText, const FieldRef& field) {
         if (!reader.Field(doc, field, field.name)) result = {false, std::move(reader.error)};
     } catch (const std::exception& e) {
         result = {false, e.what()};
+    } catch (...) {
+        result = {false, "unexpected error while reading"};
     }
     return result;
 }

@@ -5,7 +5,8 @@
 // Forms: numbers and strings as themselves, enums as their number, vectors as arrays of floats,
 // quaternions as [x, y, z, w] (read also as Euler degrees [x, y, z], the scene files' form),
 // records as nested objects, lists as arrays. Ref and Shared fields are written as null by
-// Write; Read accepts only null for them (which empties the field).
+// Write; Read accepts only null for them (which empties the field). JSON has no NaN or infinity:
+// such values are written as null and do not read back.
 #include <string>
 #include <string_view>
 #include <vector>

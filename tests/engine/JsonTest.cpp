@@ -223,6 +223,7 @@ TEST(Json, ReportsBadTextNamingTheMember) {
         {R"({"l":9223372036854775808})", "l: 9223372036854775808 is out of range for a 64-bit integer"},
         {R"({"l":9.3e18})", "l: 9.3e+18 is out of range for a 64-bit integer"},
         {R"({"f":1e39})", "f: 1e+39 is out of range for a float"},
+        {R"({"d":-1e400})", "not valid JSON: number overflow parsing '-1e400'"},
         {R"({"d":"1"})", "d: expected a number"},
         {R"({"v3":[1,2]})", "v3: expected an array of 3 numbers"},
         {R"({"v2":[1,"2"]})", "v2: expected an array of 2 numbers"},
