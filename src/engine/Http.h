@@ -33,7 +33,7 @@ public:
     void Get(const std::string& url, int timeoutSeconds, Completion done);
     // Advances transfers without waiting and runs the completions of finished ones.
     void Poll();
-    int Running() const;
+    int Running() const;  // requests still in flight
 
 private:
     struct Impl;

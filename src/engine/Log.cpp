@@ -15,6 +15,11 @@ struct State {
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
     std::vector<LogCapture*> captures;
+    bool consoleWanted = true;
+    // Expected errors in tests are captured and asserted, not printed.
+    void RefreshConsole() {
+        console->set_level(consoleWanted && captures.empty() ? spdlog::level::info : spdlog::level::off);
+    }
     State() {
         console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         logger = std::make_shared<spdlog::logger>("game", console);
@@ -53,12 +58,19 @@ void CopyToFile(const std::string& path) {
     }
 }
 
-void SetConsole(bool enabled) { Get().console->set_level(enabled ? spdlog::level::info : spdlog::level::off); }
+void SetConsole(bool enabled) {
+    Get().consoleWanted = enabled;
+    Get().RefreshConsole();
+}
 
-LogCapture::LogCapture() { Get().captures.push_back(this); }
+LogCapture::LogCapture() {
+    Get().captures.push_back(this);
+    Get().RefreshConsole();
+}
 LogCapture::~LogCapture() {
     auto& c = Get().captures;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    Get().RefreshConsole();
 }
 
 std::vector<std::string> LogCapture::Errors() const {

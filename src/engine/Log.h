@@ -28,7 +28,7 @@ struct Line {
     std::string text;
 };
 
-// Records every line written while it lives.
+// Records every line written while it lives; the console stays quiet meanwhile.
 class LogCapture {
 public:
     LogCapture();

@@ -6,11 +6,13 @@
 
 namespace Engine::Platform {
 
-// A stable identifier of this installation: a random id made once and kept in the data folder
-// (never a raw hardware id). Letters, digits and '-' only.
+// A stable identifier of this installation: a random id made once and kept in the file
+// "device-id" of the data folder (never a raw hardware id). Letters, digits and '-' only.
+// A garbled file is replaced by a fresh id, with one error line.
 std::string DeviceId();
-void SetDataDir(const std::filesystem::path& dir);
-const std::filesystem::path& DataDir();  // --data-dir, else $XDG_DATA_HOME/garage-auction
+void SetDataDir(const std::filesystem::path& dir);  // also makes DeviceId() read that folder anew
+const std::filesystem::path& DataDir();  // --data-dir, else DefaultDataDir()
+// $XDG_DATA_HOME/garage-auction, else $HOME/.local/share/garage-auction.
 std::filesystem::path DefaultDataDir();
 
 // Current UTC time as seconds since the Unix epoch. Tests replace the source.

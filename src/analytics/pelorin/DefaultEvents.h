@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Pelorin {
+
+struct DefaultEvents {
+    static constexpr const char* Level = "level";
+};
+
+}  // namespace Pelorin

@@ -1,0 +1,38 @@
+#include "analytics/pelorin/PelorinBehaviour.h"
+
+#include "analytics/pelorin/PelorinAnalytics.h"
+#include "analytics/pelorin/Settings.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace Pelorin {
+
+void PelorinBehaviour::Awake() {
+    auto& world = Engine::World::Current();
+    if (_instance) {
+        world.Destroy(&Owner());
+        return;
+    }
+    _instance = this;
+    world.DontDestroyOnLoad(&Owner());
+    PelorinAnalytics::Init(Settings::Get());
+}
+
+void PelorinBehaviour::OnApplicationFocus(bool hasFocus) {
+    Engine::Log::Info("OnApplicationFocus {0}", hasFocus ? "True" : "False");
+    OnApplicationPause(!hasFocus);
+}
+
+void PelorinBehaviour::OnApplicationPause(bool paused) {
+    Engine::Log::Info("OnApplicationPause {0}", paused ? "True" : "False");
+    if (paused)
+        PelorinAnalytics::ApplicationPaused();
+    else
+        PelorinAnalytics::ApplicationResumed();
+}
+
+void PelorinBehaviour::ResetForTests() {
+    _instance = nullptr;
+}
+
+}  // namespace Pelorin

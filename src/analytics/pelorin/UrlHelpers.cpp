@@ -1,0 +1,29 @@
+#include "analytics/pelorin/UrlHelpers.h"
+
+namespace Pelorin::Helpers {
+
+namespace {
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+}  // namespace
+
+std::string EscapePathElement(std::string_view element) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(element.size());
+    for (const char ch : element) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+}  // namespace Pelorin::Helpers

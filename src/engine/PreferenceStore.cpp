@@ -1,0 +1,208 @@
+#include "engine/PreferenceStore.h"
+
+#include <set>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "engine/Log.h"
+
+namespace Engine {
+namespace {
+
+// Each statement is reset right after use, so the statement cache stays valid across calls.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) { sqlite3_reset(stmt_); }
+    ~Statement() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // sqlite3 reads a null pointer as SQL NULL, so an empty view must still point somewhere.
+    bool Bind(int index, std::string_view text) {
+        const char* data = text.data() ? text.data() : "";
+        return sqlite3_bind_text(stmt_, index, data, static_cast<int>(text.size()), SQLITE_STATIC) ==
+               SQLITE_OK;
+    }
+    int Step() { return sqlite3_step(stmt_); }
+    std::string Column(int index) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, index)))
+                    : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+enum class ESchema { Empty, Prefs, Foreign };
+
+}  // namespace
+
+struct PreferenceStore::Db {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* erase = nullptr;
+
+    ~Db() {
+        sqlite3_finalize(get);
+        sqlite3_finalize(set);
+        sqlite3_finalize(erase);
+        sqlite3_close_v2(handle);
+    }
+    std::string Message() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+
+    bool Exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // Reading the schema is also what reveals a file that is not a database at all; nothing is
+    // written before this has passed.
+    bool InspectSchema(ESchema& schema) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &raw,
+                               nullptr) != SQLITE_OK)
+            return false;
+        std::set<std::string> tables;
+        int rc;
+        {
+            Statement q(raw);
+            while ((rc = q.Step()) == SQLITE_ROW) tables.insert(q.Column(0));
+        }
+        sqlite3_finalize(raw);
+        if (rc != SQLITE_DONE) return false;
+        if (tables.empty()) {
+            schema = ESchema::Empty;
+            return true;
+        }
+        if (!tables.contains("prefs")) {
+            schema = ESchema::Foreign;
+            return true;
+        }
+        if (sqlite3_prepare_v2(handle, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &raw,
+                               nullptr) != SQLITE_OK)
+            return false;
+        std::set<std::string> columns;
+        bool keyIsPrimary = false;
+        {
+            Statement q(raw);
+            while ((rc = q.Step()) == SQLITE_ROW) {
+                columns.insert(q.Column(0));
+                if (q.Column(0) == "key" && q.Column(1) == "1") keyIsPrimary = true;
+            }
+        }
+        sqlite3_finalize(raw);
+        if (rc != SQLITE_DONE) return false;
+        schema = columns == std::set<std::string>{"key", "value"} && keyIsPrimary ? ESchema::Prefs
+                                                                                 : ESchema::Foreign;
+        return true;
+    }
+
+    bool Prepare() {
+        return sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?1", -1, &get, nullptr) ==
+                   SQLITE_OK &&
+               sqlite3_prepare_v2(handle,
+                                  "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                  -1, &set, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v2(handle, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr) ==
+                   SQLITE_OK;
+    }
+
+    // Returns why the file cannot serve as the store, or an empty text once the store is ready.
+    std::string Open(const std::filesystem::path& file) {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return "cannot create its folder: " + ec.message();
+
+        if (sqlite3_open_v2(file.string().c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            return Message();
+        sqlite3_extended_result_codes(handle, 1);
+        // Another process holding the file (a second copy of the game) may delay a frame, not hang it.
+        sqlite3_busy_timeout(handle, 200);
+
+        ESchema schema = ESchema::Foreign;
+        if (!InspectSchema(schema)) return Message();
+        if (schema == ESchema::Foreign) return "its tables are not those of a preference store";
+
+        // WAL with FULL sync: a commit has reached the disk when it returns, so neither a killed
+        // process nor a lost battery takes back a write the game was told succeeded.
+        if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL"))
+            return Message();
+        if (schema == ESchema::Empty &&
+            !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
+            return Message();
+        if (!Prepare()) return Message();
+        return {};
+    }
+};
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& file) : file_(file) {
+    auto db = std::make_unique<Db>();
+    const std::string why = db->Open(file_);
+    if (!why.empty()) {
+        error_ = "Preference store " + file_.string() + " is not usable: " + why;
+        Log::Error(error_);
+        return;
+    }
+    db_ = db.release();
+}
+
+PreferenceStore::~PreferenceStore() {
+    delete db_;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return GetString(key).has_value();
+}
+
+std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
+    if (!db_) return std::nullopt;
+    Statement q(db_->get);
+    if (!q.Bind(1, key)) {
+        Log::Error("Preference store {}: cannot read \"{}\": {}", file_.string(), key, db_->Message());
+        return std::nullopt;
+    }
+    const int rc = q.Step();
+    if (rc == SQLITE_ROW) return q.Column(0);
+    if (rc != SQLITE_DONE)
+        Log::Error("Preference store {}: cannot read \"{}\": {}", file_.string(), key, db_->Message());
+    return std::nullopt;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+    auto value = GetString(key);
+    return value ? std::move(*value) : std::string(fallback);
+}
+
+// A single statement in autocommit mode is one transaction of its own.
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (!db_) {
+        Log::Error("Preference store {}: cannot write \"{}\": the store did not open", file_.string(), key);
+        return false;
+    }
+    Statement q(db_->set);
+    if (!q.Bind(1, key) || !q.Bind(2, value) || q.Step() != SQLITE_DONE) {
+        Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, db_->Message());
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    if (!db_) {
+        Log::Error("Preference store {}: cannot delete \"{}\": the store did not open", file_.string(), key);
+        return false;
+    }
+    Statement q(db_->erase);
+    if (!q.Bind(1, key) || q.Step() != SQLITE_DONE) {
+        Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, db_->Message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,163 @@
+#include "engine/PreferenceStore.h"
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Values the game or a player could plausibly hand over, including ones that would break
+// a store that pasted them into SQL.
+const std::pair<std::string, std::string> kTrickyEntries[] = {
+    {"saveKey", R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false}})"},
+    {"quotes", R"(it's "quoted" and 'single')"},
+    {"x'); DROP TABLE prefs; --", "'; DELETE FROM prefs; --"},
+    {"empty", ""},
+    {"unicode \u00e9\u4e2d", "\u00fc\U0001F600"},
+    {"embedded", std::string("nul\0inside", 10)},
+    {"long", std::string(1 << 20, 'x')},
+};
+
+TEST(PreferenceStore, SetGetOverwriteAndDelete) {
+    Testing::TempDir dir;
+    Engine::PreferenceStore store(dir.Path() / "prefs.sqlite");
+    ASSERT_TRUE(store.Ok()) << store.Error();
+
+    EXPECT_FALSE(store.HasKey("saveKey"));
+    EXPECT_EQ(store.GetString("saveKey"), std::nullopt);
+    EXPECT_EQ(store.GetString("saveKey", "fallback"), "fallback");
+
+    EXPECT_TRUE(store.SetString("saveKey", "first"));
+    EXPECT_TRUE(store.HasKey("saveKey"));
+    EXPECT_EQ(store.GetString("saveKey"), "first");
+    EXPECT_TRUE(store.SetString("saveKey", "second"));
+    EXPECT_EQ(store.GetString("saveKey", "fallback"), "second");
+    EXPECT_FALSE(store.HasKey("savekey"));  // keys are case-sensitive
+
+    EXPECT_TRUE(store.DeleteKey("saveKey"));
+    EXPECT_FALSE(store.HasKey("saveKey"));
+    EXPECT_TRUE(store.DeleteKey("saveKey"));  // deleting nothing is not a failure
+}
+
+TEST(PreferenceStore, KeepsTextVerbatimAcrossReopening) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite";
+    {
+        Engine::PreferenceStore store(file);
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        for (const auto& [key, value] : kTrickyEntries) EXPECT_TRUE(store.SetString(key, value)) << key;
+    }
+    Engine::PreferenceStore reopened(file);
+    ASSERT_TRUE(reopened.Ok()) << reopened.Error();
+    for (const auto& [key, value] : kTrickyEntries) {
+        EXPECT_TRUE(reopened.HasKey(key)) << key;
+        EXPECT_EQ(reopened.GetString(key), value) << key;
+    }
+}
+
+TEST(PreferenceStore, WriteSurvivesKilledProcess) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // No clean shutdown of any kind: the store must already be on disk when SetString returns.
+        Engine::PreferenceStore store(file);
+        const bool written = store.SetString("first", "1") && store.SetString("saveKey", "{\"_moneyCount\":77}");
+        if (written) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    Engine::PreferenceStore store(file);
+    ASSERT_TRUE(store.Ok()) << store.Error();
+    EXPECT_EQ(store.GetString("first"), "1");
+    EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
+}
+
+TEST(PreferenceStore, CreatesMissingFolderAndFile) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "not" / "yet" / "prefs.sqlite";
+    {
+        Engine::PreferenceStore store(file);
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        EXPECT_TRUE(store.SetString("k", "v"));
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("k"), "v");
+}
+
+// A real SQLite file that belongs to something else.
+std::string ForeignDatabase(const Testing::TempDir& dir, const char* schema) {
+    const fs::path file = dir.Path() / "foreign.sqlite";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(file);
+}
+
+TEST(PreferenceStore, UnusableFileIsReportedAndLeftAlone) {
+    Testing::TempDir dir;
+    std::mt19937 random(7);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string fakeHeader = std::string("SQLite format 3\0", 16) + noise;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, "file is not a database"},
+        {"damaged database", fakeHeader, "file is not a database"},
+        {"other tables", ForeignDatabase(dir, "CREATE TABLE scores(id INTEGER, points INTEGER);"),
+         "not those of a preference store"},
+        {"other columns", ForeignDatabase(dir, "CREATE TABLE prefs(name TEXT, data BLOB);"),
+         "not those of a preference store"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir.Write(std::string(c.name) + ".sqlite", c.bytes);
+        Engine::Log::LogCapture log;
+        {
+            Engine::PreferenceStore store(file);
+            EXPECT_FALSE(store.Ok()) << c.name;
+            EXPECT_NE(store.Error().find(file.string()), std::string::npos) << store.Error();
+            EXPECT_NE(store.Error().find(c.reason), std::string::npos) << store.Error();
+            ASSERT_EQ(log.Errors().size(), 1u) << c.name;
+            EXPECT_EQ(log.Errors()[0], store.Error());
+
+            EXPECT_FALSE(store.HasKey("saveKey"));
+            EXPECT_EQ(store.GetString("saveKey", "fresh"), "fresh");
+            EXPECT_FALSE(store.SetString("saveKey", "{}"));
+            EXPECT_FALSE(store.DeleteKey("saveKey"));
+        }
+        EXPECT_EQ(ReadBytes(file), c.bytes) << c.name << ": the player's file was changed";
+    }
+}
+
+}  // namespace
