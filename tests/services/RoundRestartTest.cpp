@@ -71,6 +71,9 @@ protected:
         world.Assets().Write("Resources/Templates/Coin.json", R"({"template": {"name": "Coin"}})");
         world.Assets().Write("Resources/Pooling/Coin.json",
                              R"({"asset": "Pool", "fields": {"capacity": 2, "templateObject": {"template": "Templates/Coin"}}})");
+        world.Assets().Write("Resources/Templates/Gem.json", R"({"template": {"name": "Gem"}})");
+        world.Assets().Write("Resources/Pooling/Gem.json", R"({"asset": "Pool", "fields": {"capacity": 2,
+            "dontDestroy": true, "templateObject": {"template": "Templates/Gem"}}})");
         world.World().SetPrefs(std::make_unique<Engine::PreferenceStore>(world.Assets().Path() / "prefs.db"));
         world.World().SetBuildScenes({"Scenes/Game.json"});
         ASSERT_TRUE(world.World().LoadSceneNow(0));
@@ -99,6 +102,8 @@ TEST_F(RoundRestartTest, DisposesEveryStateSavesClearsThePoolAndReloads) {
     Engine::Ref<Engine::SceneObject> oldGroup(PoolingSystem::Group("Coin"));
     ASSERT_TRUE(oldGroup);
     PoolingSystem::GetObject(*world.World().GetResources().LoadTemplate("Templates/Coin"));
+    Engine::SceneObject* gemGroup = PoolingSystem::Group("Gem");
+    Engine::Ref<Engine::SceneObject> gem(PoolingSystem::GetObject(*world.World().GetResources().LoadTemplate("Templates/Gem")));
     int loads = world.World().SceneLoadCount();
 
     Bootstrap::GameRestart(0);
@@ -118,6 +123,12 @@ TEST_F(RoundRestartTest, DisposesEveryStateSavesClearsThePoolAndReloads) {
     EXPECT_EQ(PoolingSystem::IdleCount("Coin"), 2);
     EXPECT_EQ(PoolingSystem::BusyCount("Coin"), 0);
     ASSERT_NE(PoolingSystem::Group("Coin"), nullptr);
+    // The surviving pool keeps its objects, got its copy back and was not made twice.
+    EXPECT_EQ(PoolingSystem::Group("Gem"), gemGroup);
+    ASSERT_TRUE(gem);
+    EXPECT_EQ(gem->Parent(), gemGroup);
+    EXPECT_EQ(PoolingSystem::IdleCount("Gem"), 2);
+    EXPECT_EQ(gemGroup->ChildCount(), 2u);
 
     PlayerData& after = LivePlayer();
     EXPECT_NE(&after, &before);
