@@ -40,7 +40,7 @@ public:
     void Play();  // emits one burst
     void Stop();  // removes live particles
     bool IsPlaying() const { return !particles_.empty(); }
-    const std::vector<Particle>& Live() const { return particles_; }
+    const std::vector<Particle>& Live() const { return particles_; }  // positions in world space
 
 private:
     std::vector<Particle> particles_;

@@ -67,7 +67,10 @@ public:
     // Syncs collider poses, finds overlapping pairs and reports begins and ends.
     void Step();
     void Add(Collider& collider);
+    // Leaves the collision world. Contacts it had end now, reported to the other side: by the
+    // next step the object's memory may be gone.
     void Remove(Collider& collider);
+    void ForgetContacts();  // drops current contacts unreported (a world shutting down)
 
 private:
     struct Impl;

@@ -12,9 +12,11 @@ class TweenRunner {
 public:
     TweenRunner();
     ~TweenRunner();
-    TweenState* Add(const TweenState& tween);  // reuses freed slots: steady play allocates nothing
+    // Reuses freed slots: steady play allocates nothing. The pointer stays valid while it runs.
+    TweenState* Add(const TweenState& tween);
+    TweenState* Add(TweenState&& tween);
     TweenState* Find(TweenId id);
-    void Tick(float gameDelta);
+    void Tick(float gameDelta);  // tweens added during a tick start at the next one
     void Cancel(TweenId id);
     void CancelAll(const SceneObject& target);
     size_t Running() const;

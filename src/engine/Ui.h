@@ -39,7 +39,9 @@ public:
     glm::vec2 offsetMin{-50.0f};
     glm::vec2 offsetMax{50.0f};
     void VisitFields(FieldVisitor& v) override;
-    Rect ScreenRect() const;  // in reference pixels, through the parents up to the canvas
+    // In reference pixels, through the parents up to the canvas. The object's scale (x, y) shrinks
+    // or grows the rectangle about its centre, children included, so a window scaled to 0 is gone.
+    Rect ScreenRect() const;
     // Convenience for code that builds UI: a fixed-size box centred on an anchor point.
     void Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size);
 };
@@ -137,9 +139,13 @@ struct ColorGradient {
 class UiEvents {
 public:
     void Process(class World& world, Input& input);
+    // The topmost interactable button or slider under a point, in draw order; nullptr if none.
+    Component* HitTest(class World& world, glm::vec2 referencePoint);
 
 private:
     Ref<Button> pressed_;
+    Ref<Slider> dragging_;
+    std::vector<Canvas*> canvases_;  // reused between presses
 };
 
 }  // namespace Engine

@@ -1,0 +1,88 @@
+#include "engine/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+void Camera::VisitFields(FieldVisitor& v) {
+    v("orthographic", orthographic);
+    v("fieldOfView", fieldOfView);
+    v("orthographicSize", orthographicSize);
+    v("nearClip", nearClip);
+    v("farClip", farClip);
+    v("clearColor", clearColor);
+    v("skyBottomColor", skyBottomColor);
+    v("isMain", isMain);
+}
+
+Camera* Camera::Main() {
+    World* world = World::CurrentOrNull();
+    if (!world) return nullptr;
+    Camera* found = nullptr;
+    world->ForEachActiveComponent([&found](Component& c) {
+        if (found || !c.Enabled()) return;
+        auto* camera = dynamic_cast<Camera*>(&c);
+        if (camera && camera->isMain) found = camera;
+    });
+    return found;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    const glm::vec3 eye = t.Position();
+    return glm::lookAt(eye, eye + t.Forward(), t.Up());
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    if (!(aspect > 0.0f)) aspect = 1.0f;
+    if (orthographic) {
+        const float h = orthographicSize;
+        const float w = h * aspect;
+        return glm::ortho(-w, w, -h, h, nearClip, farClip);
+    }
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 referencePoint) const {
+    const Screen& screen = World::Current().GetScreen();
+    const glm::vec2 canvas = screen.CanvasSize();
+    const float x = referencePoint.x / canvas.x * 2.0f - 1.0f;
+    const float y = 1.0f - referencePoint.y / canvas.y * 2.0f;  // reference y runs down
+    const glm::mat4 inverse = glm::inverse(ProjectionMatrix(screen.Aspect()) * ViewMatrix());
+    glm::vec4 nearPoint = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+    glm::vec4 farPoint = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    Ray ray;
+    ray.origin = glm::vec3(nearPoint);
+    ray.direction = glm::normalize(glm::vec3(farPoint) - glm::vec3(nearPoint));
+    return ray;
+}
+
+glm::vec2 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const Screen& screen = World::Current().GetScreen();
+    const glm::vec2 canvas = screen.CanvasSize();
+    const glm::vec4 clip = ProjectionMatrix(screen.Aspect()) * ViewMatrix() * glm::vec4(world, 1.0f);
+    const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+    const glm::vec2 ndc = glm::vec2(clip) / w;
+    return {(ndc.x + 1.0f) * 0.5f * canvas.x, (1.0f - ndc.y) * 0.5f * canvas.y};
+}
+
+void Light::VisitFields(FieldVisitor& v) {
+    v("color", color);
+    v("intensity", intensity);
+    v("ambient", ambient);
+}
+
+glm::vec3 Light::Direction() const { return GetTransform().Forward(); }
+
+void MeshRenderer::VisitFields(FieldVisitor& v) {
+    v("mesh", mesh);
+    v("color", color);
+}
+
+}  // namespace Engine

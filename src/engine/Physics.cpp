@@ -1,0 +1,421 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+void Collider::VisitFields(FieldVisitor& v) {
+    v("isTrigger", isTrigger);
+    v("center", center);
+}
+
+void Collider::Awake() {
+    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
+    world.GetPhysics().Add(*this);
+}
+
+void Collider::OnDestroy() {
+    if (physicsId < 0) return;
+    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
+    world.GetPhysics().Remove(*this);
+}
+
+void BoxCollider::VisitFields(FieldVisitor& v) {
+    v.Inherit<Collider>(*this);
+    v("size", size);
+}
+
+void SphereCollider::VisitFields(FieldVisitor& v) {
+    v.Inherit<Collider>(*this);
+    v("radius", radius);
+}
+
+void BoxCollider2D::VisitFields(FieldVisitor& v) {
+    v.Inherit<Collider>(*this);
+    v("size2D", size2D);
+}
+
+void CircleCollider2D::VisitFields(FieldVisitor& v) {
+    v.Inherit<Collider>(*this);
+    v("radius", radius);
+}
+
+namespace {
+
+constexpr float MinExtent = 1e-4f;  // Bullet divides by extents; a collider scaled to 0 stays a point
+constexpr float FlatHalfDepth = 1.0f;  // 2D boxes are slabs around z = 0
+constexpr float LongestRay = 1e5f;  // "unlimited" rays still need an end point
+
+enum class EShape : uint8_t { Box, Sphere, Box2D, Circle2D };
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// One collision world with its own broadphase; 3D and 2D colliders live in separate ones.
+struct Space {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+};
+
+struct Body {
+    Collider* collider = nullptr;
+    Ref<Collider> alive;
+    Ref<SceneObject> ownerRef;
+    SceneObject* owner = nullptr;
+    EShape kind = EShape::Box;
+    bool used = false;
+    bool inWorld = false;
+    glm::vec3 dims{-1.0f};  // the shape's current half extents or radius
+    std::unique_ptr<btConvexInternalShape> shape;
+    btCollisionObject object;
+    bool Is2D() const { return kind == EShape::Box2D || kind == EShape::Circle2D; }
+};
+
+struct Pair {
+    int a = -1, b = -1;  // body ids, a < b
+    bool trigger = false;
+    bool twoD = false;
+    bool announced = false;  // its begin has been reported
+    Ref<SceneObject> aRef, bRef;
+    SceneObject* aObject = nullptr;  // still in memory whenever the pair is reported
+    SceneObject* bObject = nullptr;
+    bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool SameBodies(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+struct Contact {
+    Pair pair;
+    bool begin = false;
+};
+
+enum class ECallback : uint8_t {
+    CollisionEnter, CollisionExit, TriggerEnter, TriggerExit,
+    CollisionEnter2D, CollisionExit2D, TriggerEnter2D, TriggerExit2D,
+};
+
+constexpr const char* CallbackNames[] = {
+    "OnCollisionEnter", "OnCollisionExit", "OnTriggerEnter", "OnTriggerExit",
+    "OnCollisionEnter2D", "OnCollisionExit2D", "OnTriggerEnter2D", "OnTriggerExit2D",
+};
+
+ECallback CallbackFor(const Pair& p, bool begin) {
+    const int base = (p.twoD ? 4 : 0) + (p.trigger ? 2 : 0);
+    return ECallback(base + (begin ? 0 : 1));
+}
+
+struct Call {
+    Component* component;
+    SceneObject* other;
+    ECallback callback;
+};
+
+void Invoke(const Call& call) {
+    Component& c = *call.component;
+    SceneObject& o = *call.other;
+    switch (call.callback) {
+        case ECallback::CollisionEnter: c.OnCollisionEnter(o); break;
+        case ECallback::CollisionExit: c.OnCollisionExit(o); break;
+        case ECallback::TriggerEnter: c.OnTriggerEnter(o); break;
+        case ECallback::TriggerExit: c.OnTriggerExit(o); break;
+        case ECallback::CollisionEnter2D: c.OnCollisionEnter2D(o); break;
+        case ECallback::CollisionExit2D: c.OnCollisionExit2D(o); break;
+        case ECallback::TriggerEnter2D: c.OnTriggerEnter2D(o); break;
+        case ECallback::TriggerExit2D: c.OnTriggerExit2D(o); break;
+    }
+}
+
+void Notify(SceneObject& object, SceneObject& other, ECallback callback) {
+    World& world = World::Current();
+    // By index: a handler may add components to its own object.
+    for (size_t i = 0; i < object.Components().size(); ++i) {
+        Component* c = object.Components()[i].get();
+        if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+        const Call call{c, &other, callback};
+        world.RunGuarded(*c, CallbackNames[int(callback)], [&call] { Invoke(call); });
+    }
+}
+
+// Both sides hear a begin; an end is heard by whichever side is still alive.
+void Report(const Pair& p, bool begin) {
+    const ECallback callback = CallbackFor(p, begin);
+    if (begin && !(p.aRef && p.bRef)) return;
+    if (SceneObject* a = p.aRef.Get()) Notify(*a, *p.bObject, callback);
+    if (begin && !p.aRef) return;
+    if (SceneObject* b = p.bRef.Get()) Notify(*b, *p.aObject, callback);
+}
+
+void SetBoxHalfExtents(btBoxShape& box, btVector3 half) {
+    half.setMax(btVector3(MinExtent, MinExtent, MinExtent));
+    const btScalar smallest = std::min({half.x(), half.y(), half.z()});
+    // Bullet keeps the margin inside the box; a thin box gets a thin margin (its "safe margin").
+    const btScalar margin = std::min(btScalar(CONVEX_DISTANCE_MARGIN), smallest * btScalar(0.1));
+    box.setMargin(margin);
+    box.setImplicitShapeDimensions(half - btVector3(margin, margin, margin));
+}
+
+}  // namespace
+
+struct Physics::Impl {
+    Space space3D;
+    Space space2D;
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<int> freeBodies;
+    std::vector<Pair> previous, current;  // sorted; swapped each step
+    std::vector<Contact> contacts;
+    std::vector<Pair> endedOnRemove;
+
+    Space& SpaceOf(const Body& b) { return b.Is2D() ? space2D : space3D; }
+
+    void Leave(Body& b) {
+        if (!b.inWorld) return;
+        SpaceOf(b).world.removeCollisionObject(&b.object);
+        b.inWorld = false;
+    }
+
+    void Sync(Body& b) {
+        Collider* c = b.alive.Get();
+        if (!c || !c->IsActiveAndEnabled()) {
+            Leave(b);
+            return;
+        }
+        const Transform& t = c->GetTransform();
+        const glm::vec3 scale = glm::abs(t.LossyScale());
+        const glm::vec3 origin = glm::vec3(t.WorldMatrix() * glm::vec4(c->center, 1.0f));
+        btTransform pose;
+        glm::vec3 dims(0.0f);
+        if (b.Is2D()) {
+            const glm::vec3 xAxis = t.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+            pose.setOrigin(btVector3(origin.x, origin.y, 0.0f));
+            pose.setRotation(btQuaternion(btVector3(0, 0, 1), std::atan2(xAxis.y, xAxis.x)));
+            if (auto* box = dynamic_cast<BoxCollider2D*>(c))
+                dims = glm::vec3(box->size2D.x * scale.x * 0.5f, box->size2D.y * scale.y * 0.5f, FlatHalfDepth);
+            else if (auto* circle = dynamic_cast<CircleCollider2D*>(c))
+                dims = glm::vec3(circle->radius * std::max(scale.x, scale.y));
+        } else {
+            const glm::quat r = t.Rotation();
+            pose.setOrigin(ToBt(origin));
+            pose.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
+            if (auto* box = dynamic_cast<BoxCollider*>(c))
+                dims = box->size * scale * 0.5f;
+            else if (auto* sphere = dynamic_cast<SphereCollider*>(c))
+                dims = glm::vec3(sphere->radius * std::max({scale.x, scale.y, scale.z}));
+        }
+        if (dims != b.dims) {
+            if (b.kind == EShape::Box || b.kind == EShape::Box2D)
+                SetBoxHalfExtents(static_cast<btBoxShape&>(*b.shape), ToBt(dims));
+            else
+                static_cast<btSphereShape&>(*b.shape).setUnscaledRadius(std::max(dims.x, MinExtent));
+            b.dims = dims;
+            // Cached contact points belong to the old size.
+            if (b.inWorld && b.object.getBroadphaseHandle()) {
+                Space& s = SpaceOf(b);
+                s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.object.getBroadphaseHandle(),
+                                                                            &s.dispatcher);
+            }
+        }
+        b.object.setWorldTransform(pose);
+        if (!b.inWorld) {
+            SpaceOf(b).world.addCollisionObject(&b.object);
+            b.inWorld = true;
+        }
+    }
+
+    void SyncAll() {
+        for (auto& b : bodies)
+            if (b->used) Sync(*b);
+    }
+
+    void Collect(btCollisionDispatcher& dispatcher, bool twoD) {
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                touching = m->getContactPoint(p).getDistance() <= 0.0f;
+            if (!touching) continue;
+            int a = m->getBody0()->getUserIndex();
+            int b = m->getBody1()->getUserIndex();
+            if (a > b) std::swap(a, b);
+            const Body& ba = *bodies[a];
+            const Body& bb = *bodies[b];
+            if (ba.owner == bb.owner) continue;  // an object does not touch itself
+            Pair pair;
+            pair.a = a;
+            pair.b = b;
+            pair.twoD = twoD;
+            pair.trigger = ba.collider->isTrigger || bb.collider->isTrigger;
+            pair.aRef = ba.ownerRef;
+            pair.bRef = bb.ownerRef;
+            pair.aObject = ba.owner;
+            pair.bObject = bb.owner;
+            current.push_back(pair);
+        }
+    }
+};
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+
+Physics::~Physics() {
+    for (auto& b : impl_->bodies) impl_->Leave(*b);
+}
+
+void Physics::Add(Collider& collider) {
+    if (collider.physicsId >= 0) return;
+    EShape kind;
+    if (dynamic_cast<BoxCollider*>(&collider)) kind = EShape::Box;
+    else if (dynamic_cast<SphereCollider*>(&collider)) kind = EShape::Sphere;
+    else if (dynamic_cast<BoxCollider2D*>(&collider)) kind = EShape::Box2D;
+    else if (dynamic_cast<CircleCollider2D*>(&collider)) kind = EShape::Circle2D;
+    else {
+        Log::Error("{0}: collider type '{1}' has no shape; it takes no part in physics",
+                   collider.Owner().Path(), collider.TypeName());
+        return;
+    }
+    Impl& m = *impl_;
+    int id;
+    if (!m.freeBodies.empty()) {
+        id = m.freeBodies.back();
+        m.freeBodies.pop_back();
+    } else {
+        id = int(m.bodies.size());
+        m.bodies.push_back(std::make_unique<Body>());
+    }
+    Body& b = *m.bodies[id];
+    if (!b.shape || b.kind != kind) {
+        if (kind == EShape::Box || kind == EShape::Box2D)
+            b.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+        else
+            b.shape = std::make_unique<btSphereShape>(0.5f);
+    }
+    b.kind = kind;
+    b.collider = &collider;
+    b.alive = Ref<Collider>(&collider);
+    b.owner = &collider.Owner();
+    b.ownerRef = Ref<SceneObject>(b.owner);
+    b.used = true;
+    b.inWorld = false;
+    b.dims = glm::vec3(-1.0f);
+    b.object.setCollisionShape(b.shape.get());
+    b.object.setUserIndex(id);
+    b.object.setCollisionFlags(0);
+    b.object.setActivationState(DISABLE_DEACTIVATION);
+    collider.physicsId = id;
+}
+
+void Physics::Remove(Collider& collider) {
+    Impl& m = *impl_;
+    const int id = collider.physicsId;
+    if (id < 0 || id >= int(m.bodies.size()) || m.bodies[id]->collider != &collider) return;
+    collider.physicsId = -1;
+    Body& b = *m.bodies[id];
+    m.Leave(b);
+    b.used = false;
+    b.collider = nullptr;
+    b.alive = nullptr;
+    b.ownerRef = nullptr;
+    b.owner = nullptr;
+    m.freeBodies.push_back(id);
+
+    // The object is still in memory now but may not be by the next step: report its ends at once.
+    const size_t first = m.endedOnRemove.size();
+    auto touches = [id](const Pair& p) { return p.a == id || p.b == id; };
+    for (const Pair& p : m.previous)
+        if (touches(p) && p.announced) m.endedOnRemove.push_back(p);
+    m.previous.erase(std::remove_if(m.previous.begin(), m.previous.end(), touches), m.previous.end());
+    const size_t last = m.endedOnRemove.size();
+    // A handler may destroy more colliders, which appends behind `last` and trims back.
+    for (size_t i = first; i < last; ++i) {
+        const Pair p = m.endedOnRemove[i];
+        Report(p, false);
+    }
+    m.endedOnRemove.resize(first);
+}
+
+void Physics::Step() {
+    Impl& m = *impl_;
+    m.SyncAll();
+    m.space3D.world.performDiscreteCollisionDetection();
+    m.space2D.world.performDiscreteCollisionDetection();
+    m.current.clear();
+    m.Collect(m.space3D.dispatcher, false);
+    m.Collect(m.space2D.dispatcher, true);
+    std::sort(m.current.begin(), m.current.end());
+    m.current.erase(std::unique(m.current.begin(), m.current.end(),
+                                [](const Pair& x, const Pair& y) { return x.SameBodies(y); }),
+                    m.current.end());
+
+    m.contacts.clear();
+    size_t i = 0, j = 0;
+    while (i < m.previous.size() || j < m.current.size()) {
+        if (j == m.current.size() || (i < m.previous.size() && m.previous[i] < m.current[j])) {
+            m.contacts.push_back({m.previous[i++], false});
+        } else if (i == m.previous.size() || m.current[j] < m.previous[i]) {
+            m.contacts.push_back({m.current[j++], true});
+        } else {
+            m.current[j++].announced = true;
+            ++i;
+        }
+    }
+    std::swap(m.previous, m.current);
+
+    // Handlers may add or remove colliders; `contacts` is not touched by either. A pair is
+    // announced just before its begin goes out, so a partner destroyed by an earlier handler
+    // gets no end without a begin, and one destroyed by this begin's handler does get its end.
+    for (size_t k = 0; k < m.contacts.size(); ++k) {
+        const Contact c = m.contacts[k];
+        if (c.begin) {
+            const auto at = std::lower_bound(m.previous.begin(), m.previous.end(), c.pair);
+            if (at == m.previous.end() || !at->SameBodies(c.pair)) continue;  // removed meanwhile
+            at->announced = true;
+        }
+        Report(c.pair, c.begin);
+    }
+}
+
+void Physics::ForgetContacts() { impl_->previous.clear(); }
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+    Impl& m = *impl_;
+    const float length = glm::length(ray.direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
+    // Objects moved since the last step (tweens, Update) are hit where they are now.
+    m.SyncAll();
+    m.space3D.world.updateAabbs();
+    maxDistance = std::min(maxDistance, LongestRay);
+    const glm::vec3 direction = ray.direction / length;
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + direction * maxDistance);
+
+    struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
+        SolidOnly(const btVector3& f, const btVector3& t, Impl& impl)
+            : ClosestRayResultCallback(f, t), impl(impl) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const Body& b = *impl.bodies[object->getUserIndex()];
+            if (!b.collider || b.collider->isTrigger) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        Impl& impl;
+    } callback(from, to, m);
+    m.space3D.world.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    const Body& b = *m.bodies[callback.m_collisionObject->getUserIndex()];
+    hit.object = b.owner;
+    hit.collider = b.collider;
+    hit.point = ToGlm(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,247 @@
+#include "engine/Ui.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include <glm/common.hpp>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+namespace {
+
+struct Placement {
+    Rect rect;
+    glm::vec2 scale{1.0f};  // product of the scales above, applied to pixel offsets
+};
+
+Placement CanvasPlacement(const SceneObject& object) {
+    World* world = object.GetWorld() ? object.GetWorld() : World::CurrentOrNull();
+    const glm::vec2 size = world ? world->GetScreen().CanvasSize()
+                                 : glm::vec2(Screen::ReferenceWidth, Screen::ReferenceHeight);
+    return {Rect{glm::vec2(0.0f), size}, glm::vec2(1.0f)};
+}
+
+Placement PlaceRect(const UiRect& rect);
+
+Placement ParentPlacement(const SceneObject& object) {
+    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
+        if (p->GetComponent<Canvas>()) return CanvasPlacement(*p);
+        if (const UiRect* r = p->GetComponent<UiRect>()) return PlaceRect(*r);
+    }
+    return CanvasPlacement(object);
+}
+
+Placement PlaceRect(const UiRect& r) {
+    const SceneObject& object = r.Owner();
+    if (object.GetComponent<Canvas>()) return CanvasPlacement(object);
+    const Placement parent = ParentPlacement(object);
+    const glm::vec2 size = parent.rect.Size();
+    const glm::vec2 min = parent.rect.min + r.anchorMin * size + r.offsetMin * parent.scale;
+    const glm::vec2 max = parent.rect.min + r.anchorMax * size + r.offsetMax * parent.scale;
+    const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().localScale));
+    const glm::vec2 center = (min + max) * 0.5f;
+    const glm::vec2 half = (max - min) * 0.5f * own;
+    return {Rect{center - half, center + half}, parent.scale * own};
+}
+
+template <class Fn>
+void Guarded(const Component& owner, const char* what, Fn&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("{0}: a {1} listener failed: {2}", owner.Owner().Path(), what, e.what());
+    } catch (...) {
+        Log::Error("{0}: a {1} listener failed with an unknown error", owner.Owner().Path(), what);
+    }
+}
+
+bool Hittable(const Component& widget, bool interactable, glm::vec2 point) {
+    if (!interactable || !widget.IsActiveAndEnabled()) return false;
+    const UiRect* rect = widget.Owner().GetComponent<UiRect>();
+    return rect && rect->Enabled() && rect->ScreenRect().Contains(point);
+}
+
+// Depth first in sibling order, the order widgets draw in; nested canvases are roots of their own.
+void FindTopmost(const SceneObject& object, glm::vec2 point, Component*& hit, bool isRoot) {
+    if (!object.ActiveInHierarchy()) return;
+    if (!isRoot && object.GetComponent<Canvas>()) return;
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) continue;
+        if (auto* button = dynamic_cast<Button*>(c.get())) {
+            if (Hittable(*button, button->interactable, point)) hit = button;
+        } else if (auto* slider = dynamic_cast<Slider*>(c.get())) {
+            if (Hittable(*slider, slider->interactable, point)) hit = slider;
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) FindTopmost(*object.Child(i), point, hit, false);
+}
+
+void Drag(Slider& slider, glm::vec2 point) {
+    const UiRect* rect = slider.Owner().GetComponent<UiRect>();
+    if (!rect) return;
+    const Rect r = rect->ScreenRect();
+    const float width = r.Size().x;
+    const float t = width > 0.0f ? glm::clamp((point.x - r.min.x) / width, 0.0f, 1.0f) : 0.0f;
+    slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
+}
+
+}  // namespace
+
+void UiRect::VisitFields(FieldVisitor& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("offsetMin", offsetMin);
+    v("offsetMax", offsetMax);
+}
+
+Rect UiRect::ScreenRect() const { return PlaceRect(*this).rect; }
+
+void UiRect::Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size) {
+    anchorMin = anchor;
+    anchorMax = anchor;
+    offsetMin = center - size * 0.5f;
+    offsetMax = center + size * 0.5f;
+}
+
+void Image::VisitFields(FieldVisitor& v) {
+    v("color", color);
+    v("sprite", sprite);
+    v("cornerRadius", cornerRadius);
+    v("fillMethod", fillMethod);
+    v("fillAmount", fillAmount);
+    v("preserveAspect", preserveAspect);
+}
+
+void Text::VisitFields(FieldVisitor& v) {
+    v("text", text);
+    v("fontSize", fontSize);
+    v("color", color);
+    v("alignment", alignment);
+    v("bold", bold);
+    v("wrap", wrap);
+}
+
+void Button::VisitFields(FieldVisitor& v) {
+    v("interactable", interactable);
+    v("normalColor", normalColor);
+    v("pressedColor", pressedColor);
+    v("disabledColor", disabledColor);
+    v("normalSprite", normalSprite);
+    v("pressedSprite", pressedSprite);
+    v("disabledSprite", disabledSprite);
+}
+
+void Button::Click() {
+    if (!interactable || !IsActiveAndEnabled()) return;
+    // A listener may add or remove listeners (or destroy the button) while they run.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) Guarded(*this, "click", listener);
+}
+
+glm::vec4 Button::CurrentColor() const {
+    if (!interactable) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
+const std::string& Button::CurrentSprite() const {
+    const std::string& own = !interactable ? disabledSprite : pressed_ ? pressedSprite : normalSprite;
+    if (!own.empty()) return own;
+    if (const Image* image = Owner().GetComponent<Image>()) return image->sprite;
+    static const std::string none;
+    return none;
+}
+
+void Slider::VisitFields(FieldVisitor& v) {
+    v("minValue", minValue);
+    v("maxValue", maxValue);
+    v("value", value);
+    v("interactable", interactable);
+    v("backgroundColor", backgroundColor);
+    v("fillColor", fillColor);
+    v("handleColor", handleColor);
+}
+
+float Slider::Normalized() const {
+    const float range = maxValue - minValue;
+    if (range == 0.0f) return 0.0f;
+    return glm::clamp((value - minValue) / range, 0.0f, 1.0f);
+}
+
+void Slider::SetValue(float v) {
+    const float lo = std::fmin(minValue, maxValue);
+    const float hi = std::fmax(minValue, maxValue);
+    v = glm::clamp(v, lo, hi);
+    if (v == value) return;
+    value = v;
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) Guarded(*this, "value", [&] { listener(value); });
+}
+
+glm::vec4 ColorGradient::Evaluate(float t) const {
+    // Keys may come in any order; a scan finds the two around t without sorting a copy.
+    const GradientKey* below = nullptr;
+    const GradientKey* above = nullptr;
+    for (const GradientKey& k : keys) {
+        if (k.time <= t && (!below || k.time >= below->time)) below = &k;
+        if (k.time >= t && (!above || k.time < above->time)) above = &k;
+    }
+    if (!below && !above) return glm::vec4(1.0f);
+    if (!below) return above->color;
+    if (!above) return below->color;
+    const float span = above->time - below->time;
+    if (span <= 0.0f) return below->color;
+    return glm::mix(below->color, above->color, (t - below->time) / span);
+}
+
+Component* UiEvents::HitTest(World& world, glm::vec2 point) {
+    canvases_.clear();
+    world.ForEachActiveComponent([this](Component& c) {
+        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && canvas->Enabled()) canvases_.push_back(canvas);
+    });
+    // Insertion sort: stable (scene order breaks ties) and allocation-free for a handful of canvases.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    Component* hit = nullptr;
+    for (Canvas* canvas : canvases_) FindTopmost(canvas->Owner(), point, hit, true);
+    return hit;
+}
+
+void UiEvents::Process(World& world, Input& input) {
+    const glm::vec2 point = input.PointerPosition();
+    if (input.PointerDownRaw()) {
+        if (Button* old = pressed_.Get()) old->pressed_ = false;
+        pressed_ = nullptr;
+        dragging_ = nullptr;
+        if (Component* hit = HitTest(world, point)) {
+            input.downOnUi_ = true;
+            if (auto* button = dynamic_cast<Button*>(hit)) {
+                button->pressed_ = true;
+                pressed_ = Ref<Button>(button);
+            } else if (auto* slider = dynamic_cast<Slider*>(hit)) {
+                dragging_ = Ref<Slider>(slider);
+                Drag(*slider, point);
+            }
+        }
+    } else if (Slider* slider = dragging_.Get(); slider && input.PointerHeld()) {
+        if (slider->interactable && slider->IsActiveAndEnabled()) Drag(*slider, point);
+    }
+
+    if (input.PointerHeld()) return;
+    Button* button = pressed_.Get();
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+    if (!button) return;
+    button->pressed_ = false;
+    if (!input.PointerUp()) return;
+    const UiRect* rect = button->Owner().GetComponent<UiRect>();
+    if (rect && rect->ScreenRect().Contains(point)) button->Click();
+}
+
+}  // namespace Engine

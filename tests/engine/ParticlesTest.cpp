@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr double Dt = 1.0 / 60.0;
+
+struct ParticlesTest : ::testing::Test {
+    Testing::TestWorld tw;
+    void SetUp() override { Random::Seed(7); }
+    ParticleEffect* MakeEffect(glm::vec3 euler = {}) {
+        SceneObject* o = tw.World().CreateObject("Sparks");
+        o->GetTransform().localPosition = {1, 2, 3};
+        o->GetTransform().SetLocalEulerAngles(euler);
+        auto* e = o->AddComponent<ParticleEffect>();
+        e->burstCount = 20;
+        e->lifetime = 0.5f;
+        return e;
+    }
+};
+
+TEST_F(ParticlesTest, BurstLeavesInAConeAroundTheObjectsUp) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 up;
+        float spread;
+    };
+    for (const Case c : {Case{{0, 0, 0}, {0, 1, 0}, 45}, Case{{0, 0, -90}, {1, 0, 0}, 10}, Case{{}, {0, 1, 0}, 0}}) {
+        SCOPED_TRACE(testing::Message() << "spread " << c.spread << " up " << c.up.x << "," << c.up.y);
+        ParticleEffect* e = MakeEffect(c.euler);
+        e->spreadDegrees = c.spread;
+        e->Play();
+        ASSERT_EQ(e->Live().size(), 20u);
+        float widest = 0.0f;
+        for (const Particle& p : e->Live()) {
+            EXPECT_EQ(p.position, glm::vec3(1, 2, 3));
+            EXPECT_NEAR(glm::length(p.velocity), e->speed, 1e-4f);
+            const float angle = glm::degrees(std::acos(glm::clamp(glm::dot(glm::normalize(p.velocity), c.up), -1.0f, 1.0f)));
+            EXPECT_LE(angle, c.spread + 0.05f);
+            widest = std::max(widest, angle);
+            EXPECT_EQ(p.color, e->startColor);
+        }
+        if (c.spread > 0) {
+            EXPECT_GT(widest, c.spread * 0.5f) << "directions are random across the cone";
+        }
+        tw.World().Destroy(&e->Owner());
+        tw.Frame();
+    }
+}
+
+TEST_F(ParticlesTest, ParticlesFallFadeAndDieByGameTime) {
+    ParticleEffect* e = MakeEffect();
+    e->Play();
+    const glm::vec3 v0 = e->Live()[0].velocity;
+    tw.Frames(15, Dt);
+    ASSERT_EQ(e->Live().size(), 20u);
+    const Particle& p = e->Live()[0];
+    EXPECT_NEAR(p.velocity.y, v0.y + e->gravity.y * 0.25f, 1e-3f);
+    EXPECT_NEAR(p.color.a, 0.5f, 0.02f);  // halfway from opaque to clear
+    EXPECT_GT(p.position.y, 2.0f);
+
+    tw.World().GetTime().SetTimeScale(0.0f);
+    tw.Frames(60, Dt);
+    EXPECT_EQ(e->Live().size(), 20u);
+    tw.World().GetTime().SetTimeScale(1.0f);
+
+    e->Play();  // a second burst, younger than the first
+    EXPECT_EQ(e->Live().size(), 40u);
+    tw.Frames(16, Dt);
+    EXPECT_EQ(e->Live().size(), 20u);
+    for (const Particle& q : e->Live()) EXPECT_LT(q.age, 0.3f) << "only the first burst died";
+    tw.Frames(15, Dt);
+    EXPECT_FALSE(e->IsPlaying());
+}
+
+TEST_F(ParticlesTest, BurstsNeverExceedTheReservedCapacity) {
+    ParticleEffect* e = MakeEffect();
+    e->maxParticles = 64;  // Awake reserved the default 64
+    e->burstCount = 50;
+    const auto* storage = e->Live().data();
+    e->Play();
+    e->Play();
+    EXPECT_EQ(e->Live().size(), 64u);
+    EXPECT_EQ(e->Live().data(), storage);
+    e->Stop();
+    EXPECT_FALSE(e->IsPlaying());
+}
+
+class FakeAudio : public IAudioBackend {
+public:
+    std::vector<std::string> calls;
+    int Play(const std::string& clip, float volume, bool loop) override {
+        calls.push_back("play " + clip + " " + std::to_string(int(volume * 100)) + (loop ? " loop" : ""));
+        return next++;
+    }
+    void Stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
+    int next = 3;
+};
+
+struct SoundTest : ParticlesTest {
+    void TearDown() override { Audio::SetBackend(nullptr); }
+    SoundSource* MakeSound(const std::string& clip) {
+        auto* s = tw.World().CreateObject("Coin")->AddComponent<SoundSource>();
+        s->clip = clip;
+        s->volume = 0.5f;
+        return s;
+    }
+};
+
+TEST_F(SoundTest, SilentWithoutABackendButPlaysAreCounted) {
+    SoundSource* s = MakeSound("Sounds/coin.wav");
+    s->Play();
+    s->Play();
+    s->Stop();
+    EXPECT_EQ(s->PlayCount(), 2);
+}
+
+TEST_F(SoundTest, PlaysThroughTheBackendAndStopsWithItsObject) {
+    FakeAudio audio;
+    Audio::SetBackend(&audio);
+    SoundSource* s = MakeSound("Sounds/coin.wav");
+    s->Play();
+    s->Play();  // restarts rather than stacking
+    tw.World().Destroy(&s->Owner());
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"play Sounds/coin.wav 50", "stop 3", "play Sounds/coin.wav 50",
+                                                     "stop 4"}));
+}
+
+TEST_F(SoundTest, ClipOutsideTheAssetsIsRefused) {
+    FakeAudio audio;
+    Audio::SetBackend(&audio);
+    Log::LogCapture log;
+    for (const char* clip : {"../secret.wav", "/etc/passwd", "Sounds/../../x.wav"}) {
+        MakeSound(clip)->Play();
+    }
+    EXPECT_EQ(audio.calls, std::vector<std::string>{});
+    EXPECT_EQ(log.Errors().size(), 3u);
+}
+
+TEST_F(SoundTest, SceneCopiesPlayOnTheirOwnWhenAwake) {
+    RegisterEngineTypes();
+    FakeAudio audio;
+    Audio::SetBackend(&audio);
+    tw.Assets().Write("Scenes/Sell.json", R"({"objects": [
+      {"name": "Sell", "components": [
+        {"type": "ParticleEffect", "fields": {"playOnAwake": true, "burstCount": 12, "maxParticles": 16}},
+        {"type": "SoundSource", "fields": {"clip": "Sounds/sell.wav", "playOnAwake": true, "loop": true}}]}]})");
+    ASSERT_TRUE(tw.World().LoadSceneFile(tw.Assets().Path() / "Scenes/Sell.json"));
+    SceneObject* sell = tw.World().Find("Sell");
+    ASSERT_NE(sell, nullptr);
+    EXPECT_EQ(sell->GetComponent<ParticleEffect>()->Live().size(), 12u);
+    EXPECT_EQ(sell->GetComponent<SoundSource>()->PlayCount(), 1);
+    EXPECT_EQ(audio.calls, std::vector<std::string>{"play Sounds/sell.wav 100 loop"});
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+class ContactLog : public Component {
+public:
+    Events events;
+    void OnCollisionEnter(SceneObject& o) override { events.push_back("CollisionEnter " + o.Name()); }
+    void OnCollisionExit(SceneObject& o) override { events.push_back("CollisionExit " + o.Name()); }
+    void OnTriggerEnter(SceneObject& o) override { events.push_back("TriggerEnter " + o.Name()); }
+    void OnTriggerExit(SceneObject& o) override { events.push_back("TriggerExit " + o.Name()); }
+    void OnCollisionEnter2D(SceneObject& o) override { events.push_back("CollisionEnter2D " + o.Name()); }
+    void OnCollisionExit2D(SceneObject& o) override { events.push_back("CollisionExit2D " + o.Name()); }
+    void OnTriggerEnter2D(SceneObject& o) override { events.push_back("TriggerEnter2D " + o.Name()); }
+    void OnTriggerExit2D(SceneObject& o) override { events.push_back("TriggerExit2D " + o.Name()); }
+    Events Take() { return std::exchange(events, {}); }
+};
+
+// Picks up whatever enters it, as a coin collector would.
+class Collector : public ContactLog {
+public:
+    void OnTriggerEnter(SceneObject& o) override {
+        ContactLog::OnTriggerEnter(o);
+        World::Current().Destroy(&o);
+    }
+};
+
+class Throwing : public Component {
+public:
+    void OnCollisionEnter(SceneObject&) override { throw std::runtime_error("relay broke"); }
+};
+
+enum class EKind { Box, Sphere, Box2D, Circle2D };
+
+struct PhysicsTest : ::testing::Test {
+    Testing::TestWorld tw;
+    static constexpr double Step = 0.02;  // one physics step per frame
+
+    SceneObject* Make(const std::string& name, EKind kind, glm::vec3 position, bool trigger = false) {
+        SceneObject* o = tw.World().CreateObject(name);
+        o->GetTransform().localPosition = position;
+        Collider* c = nullptr;
+        switch (kind) {
+            case EKind::Box: c = o->AddComponent<BoxCollider>(); break;
+            case EKind::Sphere: c = o->AddComponent<SphereCollider>(); break;
+            case EKind::Box2D: c = o->AddComponent<BoxCollider2D>(); break;
+            case EKind::Circle2D: c = o->AddComponent<CircleCollider2D>(); break;
+        }
+        c->isTrigger = trigger;
+        return o;
+    }
+    bool Cast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance = 1000.0f) {
+        return tw.World().GetPhysics().Raycast(Ray{origin, direction}, hit, maxDistance);
+    }
+};
+
+TEST_F(PhysicsTest, RaycastReturnsTheNearestSolidHit) {
+    Make("Far", EKind::Box, {0, 0, 10});
+    Make("Near", EKind::Box, {0, 0, 5});
+    Make("Sensor", EKind::Sphere, {0, 0, 2}, true);
+    SceneObject* hidden = Make("Hidden", EKind::Box, {0, 0, 3});
+    hidden->SetActive(false);
+    Make("Disabled", EKind::Box, {0, 0, 4})->GetComponent<Collider>()->SetEnabled(false);
+    Make("Flat", EKind::Box2D, {0, 0, 1});  // 2D lives elsewhere
+
+    RaycastHit hit;
+    ASSERT_TRUE(Cast({0, 0, 0}, {0, 0, 2}, hit));  // the direction need not be unit length
+    EXPECT_EQ(hit.object->Name(), "Near");
+    EXPECT_EQ(hit.collider, hit.object->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 1}, hit, 4.0f));
+    EXPECT_FALSE(Cast({0, 2, 0}, {0, 0, 1}, hit));
+    hidden->SetActive(true);
+    ASSERT_TRUE(Cast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object->Name(), "Hidden");
+}
+
+TEST_F(PhysicsTest, RaycastSeesMovesScalesAndCentresWithoutWaitingForAStep) {
+    SceneObject* crate = Make("Crate", EKind::Box, {0, 0, 5});
+    tw.Frame(Step);
+    crate->GetTransform().localPosition = {3, 0, 5};
+    crate->GetTransform().localScale = {2, 2, 2};
+    crate->GetComponent<BoxCollider>()->center = {0, 0, -1};  // 2 units nearer after scaling
+    RaycastHit hit;
+    ASSERT_TRUE(Cast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    SceneObject* ball = Make("Ball", EKind::Sphere, {0, 0, 5});
+    ball->GetTransform().localScale = {1, 3, 1};  // the largest axis scales the radius
+    ASSERT_TRUE(Cast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ContactsBeginAndEndAsObjectsMoveInAndOut) {
+    struct Case {
+        const char* name;
+        EKind a, b;
+        bool trigger;
+        glm::vec3 touching;  // where b overlaps a (at the origin); b starts 5 units to the right
+        const char* enter;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"boxes", EKind::Box, EKind::Box, false, {0.9f, 0.2f, 0}, "CollisionEnter", "CollisionExit"},
+        {"sphere in a trigger box", EKind::Box, EKind::Sphere, true, {0.95f, 0, 0}, "TriggerEnter", "TriggerExit"},
+        {"2D boxes at different depths", EKind::Box2D, EKind::Box2D, false, {0.9f, 0, 7}, "CollisionEnter2D",
+         "CollisionExit2D"},
+        {"circle in a 2D trigger", EKind::Box2D, EKind::Circle2D, true, {0.8f, 0.8f, 0}, "TriggerEnter2D",
+         "TriggerExit2D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* a = Make("A", c.a, {0, 0, 0}, c.trigger);
+        SceneObject* b = Make("B", c.b, {5, 0, 0});
+        auto* logA = a->AddComponent<ContactLog>();
+        auto* logB = b->AddComponent<ContactLog>();
+        tw.Frames(2, Step);
+        EXPECT_EQ(logA->Take(), Events{});
+        b->GetTransform().localPosition = c.touching;
+        tw.Frames(3, Step);
+        EXPECT_EQ(logA->Take(), Events{std::string(c.enter) + " B"});
+        EXPECT_EQ(logB->Take(), Events{std::string(c.enter) + " A"});
+        b->GetTransform().localPosition = {5, 0, 0};
+        tw.Frames(2, Step);
+        EXPECT_EQ(logA->Take(), Events{std::string(c.exit) + " B"});
+        EXPECT_EQ(logB->Take(), Events{std::string(c.exit) + " A"});
+        tw.World().Destroy(a);
+        tw.World().Destroy(b);
+        tw.Frame(Step);
+    }
+}
+
+TEST_F(PhysicsTest, NearMissesDoNotTouch) {
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0});
+    Make("B", EKind::Sphere, {1.01f, 0, 0});  // 0.01 apart: within Bullet's contact margin
+    Make("C", EKind::Circle2D, {0, 0, 0});  // 2D meets no 3D collider
+    auto* log = a->AddComponent<ContactLog>();
+    tw.Frames(3, Step);
+    EXPECT_EQ(log->events, Events{});
+}
+
+TEST_F(PhysicsTest, DeactivatedOrDestroyedPartnerEndsTheContactForTheOtherSide) {
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0}, true);
+    SceneObject* b = Make("B", EKind::Box, {0.5f, 0, 0});
+    SceneObject* c = Make("C", EKind::Box, {-0.6f, 0, 0});
+    auto* logA = a->AddComponent<ContactLog>();
+    auto* logB = b->AddComponent<ContactLog>();
+    tw.Frame(Step);
+    EXPECT_EQ(logA->Take(), (Events{"TriggerEnter B", "TriggerEnter C"}));
+
+    b->SetActive(false);
+    tw.Frame(Step);
+    EXPECT_EQ(logA->Take(), Events{"TriggerExit B"});
+    EXPECT_EQ(logB->Take(), (Events{"TriggerEnter A"}));  // nothing while inactive
+    b->SetActive(true);
+    tw.Frame(Step);
+    EXPECT_EQ(logA->Take(), Events{"TriggerEnter B"});
+    EXPECT_EQ(logB->Take(), Events{"TriggerEnter A"});
+
+    c->GetComponent<Collider>()->SetEnabled(false);
+    tw.Frame(Step);
+    EXPECT_EQ(logA->Take(), Events{"TriggerExit C"});
+
+    // B's memory may be gone by the next step, so its end is reported at once, and only once.
+    tw.World().Destroy(b);
+    EXPECT_EQ(logA->Take(), Events{"TriggerExit B"});
+    tw.Frames(2, Step);
+    EXPECT_EQ(logA->Take(), Events{});
+}
+
+TEST_F(PhysicsTest, HandlerThatDestroysItsPartnerHearsEachEndOnce) {
+    SceneObject* bin = Make("Bin", EKind::Box, {0, 0, 0}, true);
+    auto* log = bin->AddComponent<Collector>();
+    Make("Coin1", EKind::Sphere, {0.3f, 0, 0});
+    Make("Coin2", EKind::Sphere, {-0.3f, 0, 0});
+    tw.Frames(3, Step);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Coin1", "TriggerExit Coin1", "TriggerEnter Coin2",
+                                   "TriggerExit Coin2"}));
+    EXPECT_EQ(tw.World().Roots().size(), 1u);
+}
+
+TEST_F(PhysicsTest, ThrowingHandlerIsLoggedAndTheOthersStillHear) {
+    Log::LogCapture log;
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0});
+    a->AddComponent<Throwing>();
+    auto* logA = a->AddComponent<ContactLog>();
+    SceneObject* b = Make("B", EKind::Box, {0.5f, 0, 0});
+    auto* logB = b->AddComponent<ContactLog>();
+    b->AddComponent<ContactLog>()->SetEnabled(false);
+    tw.Frame(Step);
+    EXPECT_EQ(logA->events, Events{"CollisionEnter B"});
+    EXPECT_EQ(logB->events, Events{"CollisionEnter A"});
+    EXPECT_EQ(b->GetComponents<ContactLog>()[1]->events, Events{});
+    EXPECT_TRUE(log.Contains("relay broke"));
+}
+
+}  // namespace

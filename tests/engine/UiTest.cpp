@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Screen.h"
+#include "engine/Ui.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+void ExpectRect(const Rect& r, glm::vec2 min, glm::vec2 max) {
+    EXPECT_NEAR(r.min.x, min.x, 1e-3f);
+    EXPECT_NEAR(r.min.y, min.y, 1e-3f);
+    EXPECT_NEAR(r.max.x, max.x, 1e-3f);
+    EXPECT_NEAR(r.max.y, max.y, 1e-3f);
+}
+
+struct UiTest : ::testing::Test {
+    Testing::TestWorld tw;
+    SceneObject* canvas = MakeCanvas("Canvas", 0);
+
+    SceneObject* MakeCanvas(const std::string& name, int sortOrder) {
+        SceneObject* o = tw.World().CreateObject(name);
+        o->AddComponent<Canvas>()->sortOrder = sortOrder;
+        return o;
+    }
+    // A 200x100 button centred on a reference point.
+    Button* MakeButton(SceneObject* parent, const std::string& name, glm::vec2 center, int* clicks) {
+        SceneObject* o = tw.World().CreateObject(name, parent);
+        o->AddComponent<UiRect>()->Place({0, 0}, center, {200, 100});
+        o->AddComponent<Image>();
+        Button* b = o->AddComponent<Button>();
+        if (clicks) b->AddListener([clicks] { ++*clicks; });
+        return b;
+    }
+};
+
+TEST_F(UiTest, RectsAnchorToTheirParentRect) {
+    struct Case {
+        const char* name;
+        glm::vec2 parentAnchorMin, parentAnchorMax, parentOffsetMin, parentOffsetMax;
+        float parentScale;
+        glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+        glm::vec2 expectedMin, expectedMax;
+    };
+    const Case cases[] = {
+        {"stretch to the whole canvas", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 1,
+         {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, {1080, 1920}},
+        {"fixed box at the centre", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 1,
+         {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50}, {440, 910}, {640, 1010}},
+        {"bottom strip with padding", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 1,
+         {0, 1}, {1, 1}, {20, -300}, {-20, -20}, {20, 1620}, {1060, 1900}},
+        {"inside a top-right panel", {1, 0}, {1, 0}, {-400, 0}, {0, 200}, 1,
+         {0, 0}, {0.5f, 1}, {10, 10}, {0, -10}, {690, 10}, {880, 190}},
+        {"inside a panel scaled to a half", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 0.5f,
+         {0, 0}, {0, 0}, {0, 0}, {200, 100}, {270, 480}, {370, 530}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* panel = tw.World().CreateObject("Panel", canvas);
+        panel->GetTransform().localScale = glm::vec3(c.parentScale);
+        auto* p = panel->AddComponent<UiRect>();
+        p->anchorMin = c.parentAnchorMin, p->anchorMax = c.parentAnchorMax;
+        p->offsetMin = c.parentOffsetMin, p->offsetMax = c.parentOffsetMax;
+        // An object without a rect between them is skipped on the way up.
+        SceneObject* group = tw.World().CreateObject("Group", panel);
+        auto* r = tw.World().CreateObject("Box", group)->AddComponent<UiRect>();
+        r->anchorMin = c.anchorMin, r->anchorMax = c.anchorMax;
+        r->offsetMin = c.offsetMin, r->offsetMax = c.offsetMax;
+        ExpectRect(r->ScreenRect(), c.expectedMin, c.expectedMax);
+        tw.World().Destroy(panel);
+    }
+}
+
+TEST_F(UiTest, CanvasCoversTheScreenInReferencePixels) {
+    struct Case {
+        int width, height;
+        float scale;
+        glm::vec2 canvasSize;
+    };
+    for (const Case c : {Case{1080, 1920, 1, {1080, 1920}}, Case{540, 960, 0.5f, {1080, 1920}},
+                         Case{1920, 1080, 0.5625f, {3413.333f, 1920}}, Case{1080, 2400, 1, {1080, 2400}}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Screen& screen = tw.World().GetScreen();
+        screen.SetSize(c.width, c.height);
+        EXPECT_NEAR(screen.CanvasScale(), c.scale, 1e-5f);
+        EXPECT_NEAR(screen.CanvasSize().x, c.canvasSize.x, 1e-2f);
+        EXPECT_NEAR(screen.CanvasSize().y, c.canvasSize.y, 1e-2f);
+        auto* full = canvas->AddComponent<UiRect>();
+        ExpectRect(full->ScreenRect(), {0, 0}, screen.CanvasSize());
+        tw.World().Destroy(full);
+        const glm::vec2 px = screen.ToPixels({100, 200});
+        EXPECT_NEAR(screen.ToReference(px).y, 200.0f, 1e-3f);
+    }
+}
+
+TEST_F(UiTest, ScreenResizeSignalsOnlyRealChanges) {
+    auto& signal = Signals::Get<ScreenResizedSignal>();
+    signal.RemoveAllListeners();
+    std::vector<std::pair<int, int>> seen;
+    signal.AddListener([&](int w, int h) { seen.emplace_back(w, h); });
+    Screen& screen = tw.World().GetScreen();
+    const int version = screen.Version();
+    screen.SetSize(1080, 1920);
+    screen.SetSize(720, 1280);
+    screen.SetSize(720, 1280);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{720, 1280}}));
+    EXPECT_EQ(screen.Version(), version + 1);
+    signal.RemoveAllListeners();
+}
+
+TEST(ColorGradient, EvaluatesLinearlyBetweenSortedKeysAndClamps) {
+    const glm::vec4 red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 0};
+    ColorGradient g;
+    EXPECT_EQ(g.Evaluate(0.3f), glm::vec4(1.0f));
+    g.keys = {{0.5f, red}};
+    EXPECT_EQ(g.Evaluate(0.0f), red);
+    EXPECT_EQ(g.Evaluate(1.0f), red);
+    g.keys = {{1.0f, blue}, {0.2f, red}, {0.6f, green}};  // out of order on purpose
+    struct Case {
+        float t;
+        glm::vec4 expected;
+    };
+    for (const Case c : {Case{-1, red}, Case{0.2f, red}, Case{0.4f, (red + green) * 0.5f}, Case{0.6f, green},
+                         Case{0.9f, green * 0.25f + blue * 0.75f}, Case{2, blue}}) {
+        SCOPED_TRACE(c.t);
+        const glm::vec4 v = g.Evaluate(c.t);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(v[i], c.expected[i], 1e-5f);
+    }
+}
+
+TEST_F(UiTest, TapClicksOnlyALiveInteractableButtonUnderThePointer) {
+    struct Case {
+        const char* name;
+        glm::vec2 tap;
+        bool interactable, active, enabled;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"inside", {540, 960}, true, true, true, 1},
+        {"on the edge", {640, 1010}, true, true, true, 1},
+        {"outside", {540, 1020}, true, true, true, 0},
+        {"not interactable", {540, 960}, false, true, true, 0},
+        {"inactive object", {540, 960}, true, false, true, 0},
+        {"disabled button", {540, 960}, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int clicks = 0;
+        Button* b = MakeButton(canvas, "Bid", {540, 960}, &clicks);
+        b->interactable = c.interactable;
+        b->SetEnabled(c.enabled);
+        b->Owner().SetActive(c.active);
+        tw.Tap(c.tap.x, c.tap.y);
+        tw.Frames(2);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(tw.World().GetInput().PointerOverUi(), false);
+        tw.World().Destroy(&b->Owner());
+        tw.Frame();
+    }
+}
+
+TEST_F(UiTest, ClickNeedsTheReleaseOverTheButton) {
+    int clicks = 0;
+    Button* b = MakeButton(canvas, "Bid", {540, 960}, &clicks);
+    Input& input = tw.World().GetInput();
+    input.FeedPointer(true, {540, 960});
+    tw.Frame();
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_EQ(b->CurrentColor(), b->pressedColor);
+    input.FeedMove({800, 960});
+    tw.Frame();
+    input.FeedPointer(false, {800, 960});
+    tw.Frame();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->IsPressed());
+
+    input.FeedPointer(true, {540, 960});
+    tw.Frame();
+    input.FeedPointer(false, {560, 970});
+    tw.Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, TopmostButtonWins) {
+    int under = 0, over = 0, front = 0;
+    // Later siblings draw on top; a canvas with a higher sort order draws over earlier canvases.
+    MakeButton(canvas, "Under", {540, 960}, &under);
+    MakeButton(canvas, "Over", {560, 960}, &over);
+    tw.Tap(540, 960);
+    EXPECT_EQ(under, 0);
+    EXPECT_EQ(over, 1);
+
+    SceneObject* popup = MakeCanvas("Popup", 5);
+    MakeButton(popup, "Front", {540, 960}, &front);
+    SceneObject* back = MakeCanvas("Back", -1);
+    int behind = 0;
+    MakeButton(back, "Behind", {540, 960}, &behind);
+    tw.Tap(540, 960);
+    EXPECT_EQ(front, 1);
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(behind, 0);
+}
+
+TEST_F(UiTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
+    Log::LogCapture log;
+    int clicks = 0;
+    Button* b = MakeButton(canvas, "Bid", {540, 960}, nullptr);
+    b->AddListener([] { throw std::runtime_error("no money"); });
+    b->AddListener([&] { ++clicks; });
+    tw.Tap(540, 960);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.Contains("no money"));
+    EXPECT_TRUE(log.Contains("Canvas/Bid"));
+}
+
+// What the scene sees of the pointer, and what a ray from the main camera through it hits.
+class PointerProbe : public Component {
+public:
+    int downs = 0;
+    std::string hit;
+    void Update() override {
+        Input& input = World::Current().GetInput();
+        if (!input.PointerDown()) return;
+        ++downs;
+        RaycastHit h;
+        const Ray ray = Camera::Main()->ScreenPointToRay(input.PointerPosition());
+        if (World::Current().GetPhysics().Raycast(ray, h)) hit = h.object->Name();
+    }
+};
+
+TEST_F(UiTest, TapOnAButtonIsNotSeenByTheSceneButATapElsewhereIs) {
+    tw.World().CreateObject("Main Camera")->AddComponent<Camera>();
+    SceneObject* crate = tw.World().CreateObject("Crate");
+    crate->GetTransform().localPosition = {0, 0, 5};
+    crate->AddComponent<BoxCollider>();
+    auto* probe = tw.World().CreateObject("Probe")->AddComponent<PointerProbe>();
+    int clicks = 0;
+    MakeButton(canvas, "Bid", {540, 1700}, &clicks);
+    tw.Frame();
+
+    tw.Tap(540, 1700);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(probe->downs, 0);
+
+    tw.Tap(540, 960);
+    EXPECT_EQ(probe->downs, 1);
+    EXPECT_EQ(probe->hit, "Crate");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
+    SceneObject* o = tw.World().CreateObject("Volume", canvas);
+    o->AddComponent<UiRect>()->Place({0, 0}, {540, 960}, {800, 50});  // x from 140 to 940
+    Slider* s = o->AddComponent<Slider>();
+    s->minValue = 0, s->maxValue = 10;
+    std::vector<float> changes;
+    s->AddListener([&](float v) { changes.push_back(v); });
+    Input& input = tw.World().GetInput();
+    input.FeedPointer(true, {340, 960});
+    tw.Frame();
+    EXPECT_FLOAT_EQ(s->value, 2.5f);
+    EXPECT_FALSE(input.PointerDown());
+    input.FeedMove({1000, 1200});  // past the end, and off the bar: still dragging
+    tw.Frame();
+    EXPECT_FLOAT_EQ(s->value, 10.0f);
+    EXPECT_FLOAT_EQ(s->Normalized(), 1.0f);
+    input.FeedPointer(false, {1000, 1200});
+    tw.Frame();
+    input.FeedMove({140, 960});
+    tw.Frame();
+    EXPECT_FLOAT_EQ(s->value, 10.0f);
+    EXPECT_EQ(changes, (std::vector<float>{2.5f, 10.0f}));
+}
+
+TEST_F(UiTest, ButtonShowsItsState) {
+    Button* b = MakeButton(canvas, "Bid", {540, 960}, nullptr);
+    b->Owner().GetComponent<Image>()->sprite = "Sprites/bid.png";
+    b->pressedSprite = "Sprites/bid_down.png";
+    EXPECT_EQ(b->CurrentColor(), b->normalColor);
+    EXPECT_EQ(b->CurrentSprite(), "Sprites/bid.png");
+    tw.World().GetInput().FeedPointer(true, {540, 960});
+    tw.Frame();
+    EXPECT_EQ(b->CurrentSprite(), "Sprites/bid_down.png");
+    b->interactable = false;
+    EXPECT_EQ(b->CurrentColor(), b->disabledColor);
+}
+
+}  // namespace
