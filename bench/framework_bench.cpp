@@ -2,6 +2,7 @@
 // under 5 ns per system above a bare virtual call) and a full state change with 10 restarting
 // systems and panels (target under 20 us).
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,7 @@ std::string Scene() {
            state(1, 2, 0) + "," + state(2, 1, kSystems) + R"(]},
       {"name": "Installers", "components": [{"type": "GameStateInstaller", "fields": {"getFromScene": true, "firstGameState": 1}},
                                             {"type": "InjectionsInstaller"}]},
-      {"name": "Boot", "components": [{"type": "Bootstrap"}]}]})";
+      {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]}]})";
 }
 
 struct Fixture {
@@ -109,12 +110,19 @@ struct Fixture {
         RegisterCounters(std::make_integer_sequence<int, 2 * kSystems>{});
         Tamrin::Bootstrap::ResetForTests();
         std::filesystem::create_directories(root / "Scenes");
+        std::filesystem::create_directories(root / "Resources");
         std::ofstream(root / "Scenes" / "Bench.json") << Scene();
+        std::ofstream(root / "Resources" / "GameConfig.json") << R"({"asset": "GameConfig", "fields": {}})";
         Engine::WorldOptions options;
         options.assetsRoot = root;
         options.clock = clock;
         world = std::make_unique<Engine::World>(options);
-        if (!world->LoadSceneFile(root / "Scenes" / "Bench.json")) std::abort();
+        Engine::Log::LogCapture log;
+        world->LoadSceneFile(root / "Scenes" / "Bench.json");
+        if (!Tamrin::Bootstrap::currentState || !Tamrin::Bootstrap::currentState->UpdateSystems()) {
+            for (const auto& e : log.Errors()) std::fprintf(stderr, "%s\n", e.c_str());
+            std::abort();
+        }
         Frame();  // arms the first state
     }
     ~Fixture() {

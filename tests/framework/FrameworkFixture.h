@@ -86,7 +86,7 @@ public:
 
 inline void RegisterTestTypes() {
     Tamrin::RegisterFrameworkTypes();
-    Engine::Registry::Component<Engine::Image>("Image");
+    Engine::RegisterEngineTypes();
     Engine::Registry::Component<Probe<1>>("ProbeA");
     Engine::Registry::Component<Probe<2>>("ProbeB");
     Engine::Registry::Component<Probe<3>>("ProbeC");
