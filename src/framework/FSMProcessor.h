@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <concepts>
 #include <memory>
 #include <stdexcept>
@@ -139,6 +140,7 @@ void FSMProcessor<TKey, TState>::ChangeState(const TKey& key) {
 
 template <class TKey, class TState>
 void FSMProcessor<TKey, TState>::ChangeState(const TKey& key, float delay) {
+    assert(delay >= 0.0f && "FSMProcessor::ChangeState: the delay must not be negative");
     std::weak_ptr<FSMProcessor*> self = self_;
     Engine::World::Current().Queue().PostDelayed(static_cast<double>(delay), [self, key] {
         auto alive = self.lock();

@@ -35,7 +35,7 @@ public:
     const std::vector<GameState*>& StatesIncludingSubstates() const { return members_; }
     const std::vector<EGamestate>& AdditionalScreens() const { return additionalScreens_; }
     EGamestate Type() const { return type_; }
-    bool IsRestarting() const { return isRestarting_; }
+    bool isRestarting() const { return isRestarting_; }
 
     bool isInited = false;  // OnInit has run for the current activation cycle
 

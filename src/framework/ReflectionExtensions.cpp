@@ -79,8 +79,8 @@ void ReflectionExtensions::AddConstructor(std::type_index type, std::vector<std:
 }
 void ReflectionExtensions::ClearRegistrations() { T() = Tables{}; }
 
-std::optional<Engine::FieldRef> ReflectionExtensions::FindField(const std::vector<Engine::FieldRef>& fields,
-                                                                std::string_view name) {
+std::optional<Engine::FieldRef> ReflectionExtensions::GetFieldRecursive(const std::vector<Engine::FieldRef>& fields,
+                                                                        std::string_view name) {
     const Engine::FieldRef* inherited = nullptr;
     for (const auto& f : fields) {
         if (name != f.name) continue;

@@ -59,7 +59,7 @@ public:
     static Engine::FieldRef FetchField(T& obj, std::string_view field) {
         Engine::FieldCollector fields;
         obj.VisitFields(fields);
-        if (auto found = FindField(fields.fields, field)) return *found;
+        if (auto found = GetFieldRecursive(fields.fields, field)) return *found;
         throw std::out_of_range(Missing("field", typeid(obj), field));
     }
     // The same field as a V; throws when the field is not of type V.
@@ -85,8 +85,9 @@ public:
     static void ClearRegistrations();  // tests
 
 private:
-    static std::optional<Engine::FieldRef> FindField(const std::vector<Engine::FieldRef>& fields,
-                                                     std::string_view name);
+    // Own fields first, then inherited ones, as the visitor reports them.
+    static std::optional<Engine::FieldRef> GetFieldRecursive(const std::vector<Engine::FieldRef>& fields,
+                                                             std::string_view name);
     static void AddBase(std::type_index type, std::type_index base);
     static void AddConstructor(std::type_index type, std::vector<std::type_index> parameterTypes, Constructor make);
     static std::string Missing(const char* what, std::type_index type, std::string_view name);

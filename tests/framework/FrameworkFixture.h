@@ -86,7 +86,7 @@ public:
 
 inline void RegisterTestTypes() {
     Tamrin::RegisterFrameworkTypes();
-    Engine::Registry::Component<Engine::Image>("Image");
+    Engine::RegisterEngineTypes();
     Engine::Registry::Component<Probe<1>>("ProbeA");
     Engine::Registry::Component<Probe<2>>("ProbeB");
     Engine::Registry::Component<Probe<3>>("ProbeC");
@@ -118,9 +118,9 @@ inline std::string Plain(const std::string& cls, const std::string& name) {
     return R"({"name": ")" + name + R"(", "components": [{"type": ")" + cls + R"("}]})";
 }
 
-// A setuper object "State<type>" whose children are the given systems.
+// A setuper object "State<type>" (id "state<type>") whose children are the given systems.
 inline std::string State(int type, const std::string& fields, const std::vector<std::string>& systems) {
-    return R"({"name": "State)" + std::to_string(type) +
+    return R"({"name": "State)" + std::to_string(type) + R"(", "id": "state)" + std::to_string(type) +
            R"(", "components": [{"type": "GameStateSetuper", "fields": {"type": )" + std::to_string(type) +
            (fields.empty() ? "" : ", " + fields) + R"(}}], "children": [)" + Join(systems) + "]}";
 }
@@ -149,7 +149,8 @@ inline std::string Scene(const std::string& installerFields, const std::vector<s
     {"name": "States", "children": [)" +
            Join(states) + R"(]},
     {"name": "Installers", "components": [
-        {"type": "GameStateInstaller", "fields": {"getFromScene": true, )" +
+        {"type": "GameStateInstaller", "fields": {)" +
+           (installerFields.find("getFromScene") == std::string::npos ? "\"getFromScene\": true, " : "") +
            installerFields + R"(}},
         {"type": "InjectionsInstaller"}, {"type": "FakePlayerInstaller"}]},
     {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]})" +

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FrameworkFixture.h"
 #include "framework/GameStateInstaller.h"
 #include "records/MoneyCountChangedSignal.h"
@@ -59,7 +61,9 @@ TEST_F(StartupTest, SceneStartsWithRecordsInjectedBeforeInitAndNestedChangePubli
     // change requested by a's OnInit runs inside it, before b's OnInit.
     const std::vector<std::string> expected = {"a.OnInit PCG", "c.OnInit PCG", "b.OnInit PCG"};
     auto calls = Take();
-    EXPECT_EQ(WithSuffix(calls, ".Start"), (std::vector<std::string>{"a.Start ---", "b.Start ---", "c.Start ---"}));
+    auto starts = WithSuffix(calls, ".Start");
+    std::sort(starts.begin(), starts.end());  // equal execution orders run in no promised order
+    EXPECT_EQ(starts, (std::vector<std::string>{"a.Start ---", "b.Start ---", "c.Start ---"}));
     EXPECT_EQ(WithSuffix(calls, ".OnInit"), expected);
     EXPECT_EQ(calls.size(), 6u) << "a system on an inactive child is not a system of the state";
     EXPECT_EQ(Bootstrap::GetCurrentGamestate(), EGamestate::Loading);
@@ -100,6 +104,16 @@ TEST_F(StartupTest, StartOrderEntersLaterStatesThroughTheMachineWithoutTheBootst
     std::vector<EGamestate> types;
     for (auto* s : Bootstrap::gameStates) types.push_back(s->Type());
     EXPECT_EQ(types, (std::vector<EGamestate>{EGamestate::Intro, EGamestate::Loading, EGamestate::Result}));
+}
+
+TEST_F(StartupTest, ListedSetupersAreUsedInListOrderAndOthersIgnored) {
+    Load(Scene(R"("getFromScene": false, "firstGameState": 2, "gameStateSetupers": [{"ref": "state2"}, {"ref": "state1"}])",
+               {State(1, "", {Sys("ProbeA", "a")}), State(2, "", {Sys("ProbeB", "b")}), State(6, "", {Sys("ProbeC", "c")})}));
+    std::vector<EGamestate> types;
+    for (auto* s : Bootstrap::gameStates) types.push_back(s->Type());
+    EXPECT_EQ(types, (std::vector<EGamestate>{EGamestate::GarageSelecting, EGamestate::Loading}));
+    EXPECT_EQ(Bootstrap::systems.Size(), 2u);
+    EXPECT_EQ(Get<Probe<3>>("States/State6/c")->Game(), nullptr) << "an unlisted setuper's system is no system";
 }
 
 TEST_F(StartupTest, SubStatesInitUpdateAndOpenPanelsInOrderAndRestartingMembersCycle) {
@@ -256,8 +270,10 @@ TEST_F(StartupTest, BrokenSceneConfigurationStopsTheStartWithANamedError) {
         {"duplicate system class",
          Scene(R"("firstGameState": 1)", {State(1, "", {probe}), State(2, "", {Sys("ProbeB", "b"), Sys("ProbeA", "again")})}),
          "system class ProbeA appears twice, on 'States/State1/a' and 'States/State2/again'"},
-        {"duplicate setuper type", Scene(R"("firstGameState": 1)", {State(1, "", {probe}), State(1, "", {})}),
-         "setupers 'States/State1' and 'States/State1' both describe state Loading"},
+        {"duplicate setuper type",
+         Scene(R"("firstGameState": 1)",
+               {State(1, "", {probe}), R"({"name": "Twin", "components": [{"type": "GameStateSetuper", "fields": {"type": 1}}]})"}),
+         "setupers 'States/State1' and 'States/Twin' both describe state Loading"},
         {"missing sub-state",
          Scene(R"("firstGameState": 1)",
                {State(1, R"("useAdditionalStates": true, "additionalStatesInTheEnd": [10])", {probe})}),

@@ -45,7 +45,7 @@ const char* kScene = R"({"objects": [
 
 struct UIManagerTest : ::testing::Test {
     void SetUp() override {
-        Engine::Registry::Component<Engine::Image>("Image");
+        Engine::RegisterEngineTypes();
         Tamrin::RegisterUiTypes();
         Engine::Registry::Component<Panel<1>>("PanelA");
         Engine::Registry::Component<Panel<2>>("PanelB");
