@@ -18,6 +18,7 @@ void Bootstrap::Start() {
         Engine::Log::Error("Bootstrap on '{0}': no current game state; the scene needs a GameStateInstaller "
                            "whose Start succeeded",
                            Owner().Path());
+    if (!config) Engine::Log::Error("Bootstrap on '{0}': config is not set; the injection will stop at it", Owner().Path());
     itemsToInject.push_back(config);
     itemsToInject.push_back(std::make_shared<GameData>());
     OnGamePreStartEvent.Raise();

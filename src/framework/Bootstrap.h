@@ -51,7 +51,9 @@ public:
     static void SetPoolClearHook(std::function<void()> clear) { poolClearHook = std::move(clear); }
 
     // Installer state: written by the state installer and the player-data installer, read by
-    // the injections installer and the restart. Not for game code.
+    // the injections installer and the restart. Not for game code. The state installer that
+    // published currentState, gameStates and systems empties them when it is destroyed with its
+    // scene, so they never point at a discarded scene's states.
     static inline GameState* currentState = nullptr;
     static inline std::vector<GameState*> gameStates;  // in the order the machine received them
     static inline SystemTable systems;

@@ -1,5 +1,5 @@
 #pragma once
-// A scene-file fixture for the framework tests: probe systems that journal their calls, panels,
+// A scene-file fixture for the framework tests: probe systems that journal their calls, panels
 // and builders for small scenes with setupers, installers and a bootstrap.
 #include <gtest/gtest.h>
 
