@@ -25,6 +25,11 @@ namespace {
 
 constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Closing the last window sends both a close and a quit event; the game hears of it once.
+void Quit(Engine::World& world) {
+    if (!world.QuitRequested()) world.NotifyQuit();
+}
+
 std::string RegularFontPath(const WindowOptions& options) {
     if (!options.fontPath.empty()) return options.fontPath;
     if (const char* env = std::getenv("GA_FONT"); env && *env) return env;
@@ -225,7 +230,7 @@ void Window::PumpEvents(Engine::World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: world.NotifyQuit(); break;
+            case SDL_QUIT: Quit(world); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touch arrives on its own below; SDL's mouse copies of it would press twice.
@@ -273,7 +278,7 @@ void Window::PumpEvents(Engine::World& world) {
                         drawable = impl_->DrawableSize();
                         screen.SetSize(drawable.x, drawable.y);
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: world.NotifyQuit(); break;
+                    case SDL_WINDOWEVENT_CLOSE: Quit(world); break;
                     default: break;
                 }
                 break;

@@ -181,7 +181,7 @@ TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
 
     const Engine::Camera* camera = Engine::Camera::Main();
     EXPECT_LT(Distance(picture.At(3, 3), camera->clearColor), 0.05f) << "the sky's top is the clear colour";
-    vec4 lowSky = picture.At(3, 380);
+    vec4 lowSky = picture.At(3, 280);  // still above the horizon
     EXPECT_GT(lowSky.r + lowSky.g + lowSky.b, picture.At(3, 3).r + picture.At(3, 3).g + picture.At(3, 3).b + 0.1f)
         << "the sky lightens towards skyBottomColor";
 
@@ -311,6 +311,7 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // restoring a window that was not minimised
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);  // closing the last window: a close, then a quit
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
