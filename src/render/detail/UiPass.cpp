@@ -71,8 +71,6 @@ void main() {
 // Shapes get one pixel of margin so their anti-aliased rim is not cut off by the quad.
 constexpr float Rim = 1.0f;
 
-glm::vec4 Multiply(glm::vec4 a, glm::vec4 b) { return a * b; }
-
 }  // namespace
 
 bool UiPass::Init() {
@@ -163,7 +161,7 @@ void UiPass::AddImage(const Engine::Image& image, const Engine::SceneObject& obj
     glm::vec4 color = image.color;
     const std::string* spritePath = &image.sprite;
     if (auto* button = object.GetComponent<Engine::Button>(); button && button->Enabled()) {
-        color = Multiply(color, button->CurrentColor());
+        color *= button->CurrentColor();  // the button tints its picture, as the state says
         const std::string& stateSprite = button->CurrentSprite();
         if (!stateSprite.empty()) spritePath = &stateSprite;
     }
