@@ -89,7 +89,7 @@ bool Window::Impl::Open(const WindowOptions& options) {
         return false;
     }
     videoStarted = true;
-#if defined(__ANDROID__)
+#if GA_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -113,6 +113,8 @@ bool Window::Impl::Open(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    Engine::Log::Info("Render: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     std::string fontPath = RegularFontPath(options);
     regular.Load(fontPath);
@@ -226,7 +228,9 @@ void Window::PumpEvents(Engine::World& world) {
     if (!Ok()) return;
     Engine::Screen& screen = world.GetScreen();
     Engine::Input& input = world.GetInput();
+    // Pointer positions map through the screen size, so it must be right before the first Draw.
     glm::ivec2 drawable = impl_->DrawableSize();
+    screen.SetSize(drawable.x, drawable.y);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
