@@ -210,10 +210,9 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
         impl_->Close();
         return;
     }
-    if (Engine::World* world = Engine::World::CurrentOrNull()) {
-        glm::ivec2 size = impl_->DrawableSize();
+    glm::ivec2 size = impl_->DrawableSize();
+    if (Engine::World* world = Engine::World::CurrentOrNull(); world && size.x > 0 && size.y > 0)
         world->GetScreen().SetSize(size.x, size.y);
-    }
     impl_->meshes.reserve(256);
     impl_->effects.reserve(32);
     impl_->canvases.reserve(16);
@@ -230,7 +229,7 @@ void Window::PumpEvents(Engine::World& world) {
     Engine::Input& input = world.GetInput();
     // Pointer positions map through the screen size, so it must be right before the first Draw.
     glm::ivec2 drawable = impl_->DrawableSize();
-    screen.SetSize(drawable.x, drawable.y);
+    if (drawable.x > 0 && drawable.y > 0) screen.SetSize(drawable.x, drawable.y);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -280,7 +279,7 @@ void Window::PumpEvents(Engine::World& world) {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         drawable = impl_->DrawableSize();
-                        screen.SetSize(drawable.x, drawable.y);
+                        if (drawable.x > 0 && drawable.y > 0) screen.SetSize(drawable.x, drawable.y);
                         break;
                     case SDL_WINDOWEVENT_CLOSE: Quit(world); break;
                     default: break;
