@@ -128,12 +128,15 @@ void UiPass::Draw(std::vector<Engine::Canvas*>& canvases, glm::vec2 viewport, fl
 
 void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    if (!isCanvasRoot) {
+        auto* nested = object.GetComponent<Engine::Canvas>();
+        if (nested && nested->Enabled()) return;  // drawn in its own sort order
+    }
     bool hasRect = false;
     Engine::Rect rect;
     for (const auto& component : object.Components()) {
         if (!component->IsAlive() || !component->Enabled()) continue;
         Engine::Component* c = component.get();
-        if (!isCanvasRoot && dynamic_cast<Engine::Canvas*>(c)) return;  // drawn in its own order
         auto* image = dynamic_cast<Engine::Image*>(c);
         auto* slider = image ? nullptr : dynamic_cast<Engine::Slider*>(c);
         auto* text = image || slider ? nullptr : dynamic_cast<Engine::Text*>(c);
