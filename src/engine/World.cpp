@@ -39,6 +39,8 @@ World::World(WorldOptions options)
 }
 
 World::~World() {
+    // Everything goes at once: nobody needs to hear that its contacts ended.
+    if (physics_) physics_->ForgetContacts();
     for (auto& root : roots_) DestroyRecursive(*root);
     live_.clear();
     pendingStart_.clear();
