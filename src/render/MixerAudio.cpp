@@ -1,0 +1,95 @@
+#include "render/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "render/detail/Sprites.h"
+
+namespace Render {
+
+struct MixerAudio::Impl {
+    bool open = false;
+    std::filesystem::path root;
+    std::unordered_map<std::string, Mix_Chunk*> clips;  // nullptr: failed once, not retried
+
+    void Forget() {
+        for (auto& [path, chunk] : clips)
+            if (chunk) Mix_FreeChunk(chunk);
+        clips.clear();
+    }
+
+    Mix_Chunk* Clip(const std::string& clipPath) {
+        Engine::World* world = Engine::World::CurrentOrNull();
+        std::filesystem::path assets = world ? world->GetResources().AssetsRoot() : std::filesystem::path();
+        if (assets != root) {
+            Forget();
+            root = assets;
+        }
+        auto it = clips.find(clipPath);
+        if (it != clips.end()) return it->second;
+        Mix_Chunk* chunk = nullptr;
+        std::filesystem::path file = detail::ConfinedPath(root, clipPath);
+        if (file.empty())
+            Engine::Log::Error("Audio: clip path '{}' leaves the assets folder; not played", clipPath);
+        else if (!(chunk = Mix_LoadWAV(file.string().c_str())))
+            Engine::Log::Error("Audio: cannot load clip '{}': {}", file.string(), Mix_GetError());
+        clips.emplace(clipPath, chunk);
+        return chunk;
+    }
+};
+
+namespace {
+// Machines without sound stay without it; one line per process is enough to say so.
+void ReportSilent(const char* reason) {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    Engine::Log::Info("Audio: no audio device ({}); running silent", reason);
+}
+}  // namespace
+
+MixerAudio::MixerAudio() : impl_(std::make_unique<Impl>()) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ReportSilent(SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        ReportSilent(Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(16);
+    impl_->open = true;
+}
+
+MixerAudio::~MixerAudio() {
+    if (!impl_->open) return;
+    Mix_HaltChannel(-1);
+    impl_->Forget();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::Ok() const { return impl_->open; }
+
+int MixerAudio::Play(const std::string& clipPath, float volume, bool loop) {
+    if (!impl_->open || clipPath.empty()) return -1;
+    Mix_Chunk* chunk = impl_->Clip(clipPath);
+    if (!chunk) return -1;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return -1;  // every channel busy: this sound is dropped
+    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    return channel;
+}
+
+void MixerAudio::Stop(int channel) {
+    if (impl_->open && channel >= 0) Mix_HaltChannel(channel);
+}
+
+}  // namespace Render

@@ -1,0 +1,43 @@
+#pragma once
+// The game window on SDL2 + OpenGL: turns window events into the engine's pointer, focus, pause
+// and quit notifications, draws the scene, and plays sound through SDL2_mixer while it lives.
+#include <memory>
+#include <string>
+
+namespace Engine {
+class World;
+}
+
+namespace Render {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+    std::string title = "Garage Auction";
+    std::string fontPath;  // empty: $GA_FONT, else DejaVu Sans from the system fonts
+};
+
+class Window {
+public:
+    explicit Window(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool Ok() const;  // false (see Error()) when no window or GL context could be made
+    const std::string& Error() const;
+    // Pointer (left mouse, touch) in reference pixels, focus, minimise/restore as pause, close as
+    // quit, and resizes (in drawable pixels, for high-DPI screens) into the world.
+    void PumpEvents(Engine::World& world);
+    // The scene through Camera::Main(), then particles, then every Canvas; swaps buffers.
+    void Draw(Engine::World& world);
+    // The last drawn frame as PNG; false and one error line on failure.
+    bool Screenshot(const std::string& pngPath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Render

@@ -1,0 +1,266 @@
+#include "render/detail/ScenePass.h"
+
+#include <cstddef>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/SceneObject.h"
+
+namespace Render::detail {
+namespace {
+
+const char* MeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* MeshFragmentShader = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 toEye = normalize(uEye - vWorld);
+    float specular = diffuse > 0.0 ? 0.25 * pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 32.0) : 0.0;
+    vec3 rgb = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+    fragColor = vec4(rgb, uColor.a);
+}
+)";
+
+// One triangle that covers the screen, made from the vertex index alone.
+const char* SkyVertex = R"(
+out float vHeight;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = p.y;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* SkyFragment = R"(
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); }
+)";
+
+// Quads face the camera by being spread out in view space.
+const char* ParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec4 center = uView * vec4(aCenterSize.xyz, 1.0);
+    center.xy += aCorner * aCenterSize.w;
+    gl_Position = uProjection * center;
+    vCorner = aCorner;
+    vColor = aColor;
+}
+)";
+
+const char* ParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float falloff = 1.0 - smoothstep(0.2, 0.5, length(vCorner));
+    if (falloff <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * falloff);
+}
+)";
+
+bool Visible(const Engine::MeshRenderer& m) { return m.color.a > 0.0f; }
+
+}  // namespace
+
+bool ScenePass::Init() {
+    meshProgram_.Reset(BuildProgram("mesh", MeshVertexShader, MeshFragmentShader));
+    skyProgram_.Reset(BuildProgram("sky", SkyVertex, SkyFragment));
+    particleProgram_.Reset(BuildProgram("particle", ParticleVertex, ParticleFragment));
+    if (!meshProgram_.Get() || !skyProgram_.Get() || !particleProgram_.Get()) return false;
+
+    GLuint p = meshProgram_.Get();
+    mesh_.model = glGetUniformLocation(p, "uModel");
+    mesh_.viewProjection = glGetUniformLocation(p, "uViewProjection");
+    mesh_.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    mesh_.color = glGetUniformLocation(p, "uColor");
+    mesh_.toLight = glGetUniformLocation(p, "uToLight");
+    mesh_.lightColor = glGetUniformLocation(p, "uLightColor");
+    mesh_.ambient = glGetUniformLocation(p, "uAmbient");
+    mesh_.eye = glGetUniformLocation(p, "uEye");
+    skyTop_ = glGetUniformLocation(skyProgram_.Get(), "uTop");
+    skyBottom_ = glGetUniformLocation(skyProgram_.Get(), "uBottom");
+    particleView_ = glGetUniformLocation(particleProgram_.Get(), "uView");
+    particleProjection_ = glGetUniformLocation(particleProgram_.Get(), "uProjection");
+
+    for (int i = 0; i < PrimitiveCount; ++i) {
+        MeshData data = BuildPrimitive(static_cast<Engine::EPrimitive>(i));
+        GpuMesh& gpu = primitives_[i];
+        gpu.vao.Reset(NewVertexArray());
+        gpu.vertices.Reset(NewBuffer());
+        gpu.indices.Reset(NewBuffer());
+        glBindVertexArray(gpu.vao.Get());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Get());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Get());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        gpu.indexCount = GLsizei(data.indices.size());
+    }
+
+    emptyVao_.Reset(NewVertexArray());
+
+    particleVao_.Reset(NewVertexArray());
+    cornerBuffer_.Reset(NewBuffer());
+    instanceBuffer_.Reset(NewBuffer());
+    glBindVertexArray(particleVao_.Get());
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_.Get());
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    instanceCapacity_ = 256 * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, centerSize)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    instances_.reserve(1024);
+    return true;
+}
+
+void ScenePass::DrawBackground(const Engine::Camera* camera) {
+    glDepthMask(GL_TRUE);
+    if (!camera) {
+        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const glm::vec4& top = camera->clearColor;
+    const glm::vec4& bottom = camera->skyBottomColor;
+    glClearColor(top.r, top.g, top.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A transparent or identical bottom colour means a flat clear colour.
+    if (bottom.a <= 0.0f || bottom == top) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_.Get());
+    glUniform4fv(skyTop_, 1, glm::value_ptr(top));
+    glUniform4fv(skyBottom_, 1, glm::value_ptr(bottom));
+    glBindVertexArray(emptyVao_.Get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+                           const glm::mat4& view, const glm::mat4& projection) {
+    if (meshes.empty()) return;
+    glUseProgram(meshProgram_.Get());
+    glm::mat4 viewProjection = projection * view;
+    glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
+    // Without a light the scene shows its plain colours.
+    glm::vec3 toLight(0.0f, 1.0f, 0.0f), lightColor(0.0f), ambient(1.0f);
+    if (light) {
+        toLight = -glm::normalize(light->Direction());
+        lightColor = light->color * light->intensity;
+        ambient = light->ambient;
+    }
+    glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(mesh_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(mesh_.eye, 1, glm::value_ptr(eye));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawMeshList(meshes, false);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    DrawMeshList(meshes, true);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+}
+
+void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent) {
+    for (const Engine::MeshRenderer* m : meshes) {
+        if (!Visible(*m) || (m->color.a < 1.0f) != transparent) continue;
+        int index = static_cast<int>(m->mesh);
+        if (index < 0 || index >= PrimitiveCount) continue;
+        glm::mat4 model = m->Owner().GetTransform().WorldMatrix();
+        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        // A mirroring scale turns the winding inside out.
+        glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CW : GL_CCW);
+        glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(mesh_.color, 1, glm::value_ptr(m->color));
+        const GpuMesh& gpu = primitives_[index];
+        glBindVertexArray(gpu.vao.Get());
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
+void ScenePass::DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
+                              const glm::mat4& projection) {
+    instances_.clear();
+    for (const Engine::ParticleEffect* effect : effects)
+        for (const Engine::Particle& p : effect->Live())
+            if (p.color.a > 0.0f && p.size > 0.0f) instances_.push_back({glm::vec4(p.position, p.size), p.color});
+    if (instances_.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                 instances_.size() * sizeof(Instance));
+    glUseProgram(particleProgram_.Get());
+    glUniformMatrix4fv(particleView_, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(particleProjection_, 1, GL_FALSE, glm::value_ptr(projection));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Additive: sparks brighten what is behind them and need no sorting.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glBindVertexArray(particleVao_.Get());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace Render::detail

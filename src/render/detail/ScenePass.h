@@ -1,0 +1,50 @@
+#pragma once
+// The 3D part of a frame: sky, lit primitives, then particles.
+#include <array>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Particles.h"
+#include "render/Meshes.h"
+#include "render/detail/Gl.h"
+
+namespace Render::detail {
+
+class ScenePass {
+public:
+    bool Init();
+    void DrawBackground(const Engine::Camera* camera);
+    void DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+                    const glm::mat4& view, const glm::mat4& projection);
+    void DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
+                       const glm::mat4& projection);
+
+private:
+    struct GpuMesh {
+        VertexArray vao;
+        Buffer vertices, indices;
+        GLsizei indexCount = 0;
+    };
+    struct Instance {
+        glm::vec4 centerSize;
+        glm::vec4 color;
+    };
+    void DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent);
+
+    Program meshProgram_, skyProgram_, particleProgram_;
+    struct {
+        GLint model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, eye;
+    } mesh_{};
+    GLint skyTop_ = -1, skyBottom_ = -1;
+    GLint particleView_ = -1, particleProjection_ = -1;
+    std::array<GpuMesh, PrimitiveCount> primitives_;
+    VertexArray emptyVao_;
+    VertexArray particleVao_;
+    Buffer cornerBuffer_, instanceBuffer_;
+    size_t instanceCapacity_ = 0;
+    std::vector<Instance> instances_;
+};
+
+}  // namespace Render::detail

@@ -1,0 +1,419 @@
+#include "render/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/demo/DemoComponents.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Registry.h"
+#include "engine/Ui.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using glm::vec2;
+using glm::vec4;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    vec4 At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const unsigned char* p = &rgba[(size_t(y) * width + x) * 4];
+        return vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    }
+    vec4 At(vec2 p) const { return At(int(p.x), int(p.y)); }
+};
+
+float Distance(vec4 a, vec4 b) { return glm::length(glm::vec3(a) - glm::vec3(b)); }
+
+// Counts pixels in [min, max) whose colour passes `test`.
+template <class Test>
+int CountPixels(const Picture& picture, vec2 min, vec2 max, Test test) {
+    int count = 0;
+    for (int y = int(min.y); y < int(max.y); ++y)
+        for (int x = int(min.x); x < int(max.x); ++x)
+            if (test(picture.At(x, y))) ++count;
+    return count;
+}
+
+// The same hue as `color`, whatever the lighting did to its brightness.
+bool SameHue(vec4 seen, vec4 color) {
+    glm::vec3 s = glm::vec3(seen), c = glm::vec3(color);
+    if (glm::length(s) < 0.05f) return false;
+    return glm::dot(glm::normalize(s), glm::normalize(c)) > 0.97f;
+}
+
+// Records what the scene saw of the pointer and the application notifications.
+class Probe : public Engine::Component {
+public:
+    void Update() override {
+        Engine::World& world = *Owner().GetWorld();
+        if (!world.GetInput().PointerDown()) return;
+        ++pointerDowns;
+        Engine::RaycastHit hit;
+        if (world.GetPhysics().Raycast(Engine::Camera::Main()->ScreenPointToRay(world.GetInput().PointerPosition()), hit))
+            hitName = hit.object->Name();
+    }
+    void OnApplicationFocus(bool hasFocus) override { events.push_back(hasFocus ? "focus 1" : "focus 0"); }
+    void OnApplicationPause(bool paused) override { events.push_back(paused ? "pause 1" : "pause 0"); }
+    void OnApplicationQuit() override { events.push_back("quit"); }
+    int pointerDowns = 0;
+    std::string hitName;
+    std::vector<std::string> events;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Log::SetConsole(false);
+        Engine::RegisterEngineTypes();
+        Demo::RegisterDemoTypes();
+        world_ = std::make_unique<Testing::TestWorld>(GA_SOURCE_ASSETS);
+        window_ = std::make_unique<Render::Window>(Render::WindowOptions{});
+        ASSERT_TRUE(window_->Ok()) << "no window could be opened (is there a display? run under xvfb-run -a): "
+                                   << window_->Error();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+    }
+    void TearDown() override {
+        window_.reset();
+        world_.reset();
+    }
+
+    Engine::World& World() { return world_->World(); }
+    void LoadDemo() {
+        World().SetBuildScenes({"Scenes/Demo.json"});
+        ASSERT_TRUE(World().LoadSceneNow(0));
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window_->PumpEvents(World());
+            world_->Frame();
+            window_->Draw(World());
+        }
+    }
+    Picture Shoot() {
+        std::string path = (world_->Assets().Path() / "frame.png").string();
+        Picture picture;
+        EXPECT_TRUE(window_->Screenshot(path));
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+        EXPECT_NE(data, nullptr) << "screenshot is not a readable PNG";
+        if (data) {
+            picture.rgba.assign(data, data + size_t(picture.width) * picture.height * 4);
+            stbi_image_free(data);
+        }
+        return picture;
+    }
+    // A widget's rectangle in screen pixels.
+    Engine::Rect PixelRect(const char* path) {
+        Engine::SceneObject* object = World().Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        Engine::Rect r = object->GetComponent<Engine::UiRect>()->ScreenRect();
+        float scale = World().GetScreen().CanvasScale();
+        return {r.min * scale, r.max * scale};
+    }
+    vec2 PixelOf(const char* path) {
+        vec2 reference = Engine::Camera::Main()->WorldToScreenPoint(World().Find(path)->GetTransform().Position());
+        return World().GetScreen().ToPixels(reference);
+    }
+    void PushMouse(Uint32 type, vec2 pixel) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = int(pixel.x);
+        e.button.y = int(pixel.y);
+        SDL_PushEvent(&e);
+    }
+    void Click(vec2 pixel) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, pixel);
+        PushMouse(SDL_MOUSEBUTTONUP, pixel);
+    }
+
+    std::unique_ptr<Testing::TestWorld> world_;
+    std::unique_ptr<Render::Window> window_;
+};
+
+TEST_F(WindowTest, OpensAtPortraitSizeAndTellsTheScreen) {
+    EXPECT_EQ(World().GetScreen().Width(), 540);
+    EXPECT_EQ(World().GetScreen().Height(), 960);
+}
+
+TEST_F(WindowTest, FollowsResizesWithTheScreenAndTheCanvasScale) {
+    LoadDemo();
+    Frames(1);
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowSize(sdlWindow, 720, 1280);
+    // The X server answers asynchronously; each frame looks at the drawable size again.
+    for (int i = 0; i < 100 && World().GetScreen().Width() != 720; ++i) Frames(1);
+    ASSERT_EQ(World().GetScreen().Width(), 720);
+    EXPECT_EQ(World().GetScreen().Height(), 1280);
+    EXPECT_FLOAT_EQ(World().GetScreen().CanvasScale(), 720.0f / 1080.0f);
+    Frames(1);
+    Picture picture = Shoot();
+    EXPECT_EQ(picture.width, 720);
+    EXPECT_EQ(picture.height, 1280);
+    Engine::Rect button = PixelRect("Canvas/Burst");
+    const vec4 green = World().Find("Canvas/Burst")->GetComponent<Engine::Image>()->color;
+    EXPECT_LT(Distance(picture.At(button.Center().x, button.min.y + 3), green), 0.05f) << "UI laid out at the new scale";
+}
+
+TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
+    LoadDemo();
+    Frames(3);
+    Picture picture = Shoot();
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+
+    const Engine::Camera* camera = Engine::Camera::Main();
+    EXPECT_LT(Distance(picture.At(3, 3), camera->clearColor), 0.05f) << "the sky's top is the clear colour";
+    vec4 lowSky = picture.At(3, 280);  // still above the horizon
+    EXPECT_GT(lowSky.r + lowSky.g + lowSky.b, picture.At(3, 3).r + picture.At(3, 3).g + picture.At(3, 3).b + 0.1f)
+        << "the sky lightens towards skyBottomColor";
+
+    for (const char* name : {"Crate", "Ball", "Drum", "Cone"}) {
+        SCOPED_TRACE(name);
+        vec4 color = World().Find(name)->GetComponent<Engine::MeshRenderer>()->color;
+        vec2 at = PixelOf(name);
+        int matching = CountPixels(picture, at - 4.0f, at + 4.0f, [&](vec4 p) { return SameHue(p, color); });
+        EXPECT_GT(matching, 32) << "at " << at.x << "," << at.y;
+    }
+}
+
+// An orthographic camera of size 5 shows 10 units of height, whatever the window's shape, so a
+// 2-unit box covers a fifth of the height and as many pixels across.
+TEST_F(WindowTest, OrthographicCameraKeepsSquaresSquare) {
+    Engine::SceneObject* cameraObject = World().CreateObject("Camera");
+    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    camera->skyBottomColor = camera->clearColor;
+    Engine::SceneObject* box = World().CreateObject("Box");
+    box->GetTransform().localScale = glm::vec3(2.0f);
+    box->AddComponent<Engine::MeshRenderer>()->color = {1.0f, 0.0f, 1.0f, 1.0f};  // unlit: no light
+    Frames(1);
+    Picture picture = Shoot();
+    const float half = 960.0f / 10.0f;  // pixels per unit, times the box's half size of 1
+    struct Probe {
+        glm::vec2 offset;
+        bool inside;
+    } probes[] = {
+        {{0, 0}, true},
+        {{half - 3, half - 3}, true},
+        {{-(half - 3), half - 3}, true},
+        {{half + 3, 0}, false},
+        {{0, -(half + 3)}, false},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.offset.x << "," << p.offset.y);
+        bool magenta = Distance(picture.At(glm::vec2(270.0f, 480.0f) + p.offset), {1, 0, 1, 1}) < 0.05f;
+        EXPECT_EQ(magenta, p.inside);
+    }
+    EXPECT_LT(Distance(picture.At(5, 5), camera->clearColor), 0.02f) << "a flat clear colour";
+}
+
+TEST_F(WindowTest, DrawsWidgetsTextAndSprites) {
+    LoadDemo();
+    Frames(2);
+    Picture picture = Shoot();
+    const vec4 buttonGreen = World().Find("Canvas/Burst")->GetComponent<Engine::Image>()->color;
+    auto isWhite = [](vec4 p) { return p.r > 0.9f && p.g > 0.9f && p.b > 0.9f; };
+    auto isGreen = [&](vec4 p) { return Distance(p, buttonGreen) < 0.05f; };
+
+    Engine::Rect button = PixelRect("Canvas/Burst");
+    EXPECT_GT(CountPixels(picture, button.min, button.max, isWhite), 200) << "the label's glyphs";
+    EXPECT_GT(CountPixels(picture, button.min, button.max, isGreen), 5000) << "the button behind them";
+    EXPECT_TRUE(isGreen(picture.At(button.Center().x, button.min.y + 2))) << "the top edge is filled";
+    EXPECT_FALSE(isGreen(picture.At(button.min + 2.0f))) << "the corner is rounded off";
+
+    Engine::Rect title = PixelRect("Canvas/Title");
+    EXPECT_GT(CountPixels(picture, title.min, title.max, isWhite), 500);
+
+    Engine::Rect coin = PixelRect("Canvas/Money/Coin");
+    int gold = CountPixels(picture, coin.min, coin.max, [](vec4 p) { return p.r > 0.6f && p.g > 0.4f && p.b < 0.35f; });
+    EXPECT_GT(gold, 800) << "the coin sprite";
+
+    // The aligned labels land in their corners of the panel.
+    Engine::Rect panel = PixelRect("Canvas/Panel/Aligned");
+    vec2 size = panel.Size();
+    auto textIn = [&](vec2 from, vec2 to) {
+        return CountPixels(picture, panel.min + from * size, panel.min + to * size, isWhite);
+    };
+    EXPECT_GT(textIn({0.0f, 0.0f}, {0.3f, 0.3f}), 20) << "top left";
+    EXPECT_GT(textIn({0.7f, 0.7f}, {1.0f, 1.0f}), 20) << "bottom right";
+    EXPECT_EQ(textIn({0.3f, 0.75f}, {0.4f, 1.0f}), 0) << "nothing between bottom left and bottom";
+}
+
+TEST_F(WindowTest, FillMethodsCutTheImage) {
+    struct Case {
+        Engine::EFill fill;
+        float amount;
+        vec2 filled, empty;  // probes as fractions of the rectangle
+    } cases[] = {
+        {Engine::EFill::Horizontal, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {Engine::EFill::Vertical, 0.5f, {0.5f, 0.75f}, {0.5f, 0.25f}},
+        {Engine::EFill::Radial, 0.25f, {0.75f, 0.25f}, {0.25f, 0.25f}},  // clockwise from twelve
+        {Engine::EFill::Radial, 0.6f, {0.45f, 0.75f}, {0.25f, 0.45f}},
+        {Engine::EFill::None, 0.0f, {0.9f, 0.9f}, {-1.0f, -1.0f}},  // no fill method: always whole
+    };
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    std::vector<Engine::Image*> images;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Engine::SceneObject* object = World().CreateObject("Fill", canvas);
+        object->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {150.0f + 300.0f * i, 300.0f}, {200.0f, 200.0f});
+        Engine::Image* image = object->AddComponent<Engine::Image>();
+        image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        image->fillMethod = cases[i].fill;
+        image->fillAmount = cases[i].amount;
+        images.push_back(image);
+    }
+    Frames(1);
+    Picture picture = Shoot();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "fill " << int(cases[i].fill) << " amount " << cases[i].amount);
+        Engine::Rect r = images[i]->Owner().GetComponent<Engine::UiRect>()->ScreenRect();
+        float scale = World().GetScreen().CanvasScale();
+        auto at = [&](vec2 f) { return picture.At((r.min + f * r.Size()) * scale); };
+        EXPECT_LT(Distance(at(cases[i].filled), {1, 0, 0, 1}), 0.05f);
+        if (cases[i].empty.x >= 0.0f) {
+            EXPECT_GT(Distance(at(cases[i].empty), {1, 0, 0, 1}), 0.3f);
+        }
+    }
+}
+
+TEST_F(WindowTest, AClickOnAButtonFiresItsListenersOnce) {
+    LoadDemo();
+    Frames(1);
+    auto* button = World().Find("Canvas/Burst")->GetComponent<Engine::Button>();
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    auto* demo = World().Find("Demo")->GetComponent<Demo::BurstOnTap>();
+
+    Click(PixelRect("Canvas/Burst").Center());
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(probe->pointerDowns, 0) << "a press on a button is not the scene's";
+    EXPECT_EQ(demo->BurstCount(), 1);
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowTest, AHeldButtonShowsItsPressedTint) {
+    LoadDemo();
+    Frames(1);
+    auto* button = World().Find("Canvas/Burst")->GetComponent<Engine::Button>();
+    const vec4 green = World().Find("Canvas/Burst")->GetComponent<Engine::Image>()->color;
+    Engine::Rect rect = PixelRect("Canvas/Burst");
+    PushMouse(SDL_MOUSEBUTTONDOWN, rect.Center());
+    Frames(1);
+    ASSERT_TRUE(button->IsPressed());
+    vec4 seen = Shoot().At(rect.Center().x, rect.min.y + 3);
+    EXPECT_LT(Distance(seen, green * button->pressedColor), 0.02f);
+    PushMouse(SDL_MOUSEBUTTONUP, rect.Center());
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(rect.Center().x, rect.min.y + 3), green), 0.02f);
+}
+
+TEST_F(WindowTest, CanvasesDrawBySortOrderThenSceneOrder) {
+    auto addCanvas = [&](const char* name, int sortOrder, vec4 color) {
+        Engine::SceneObject* object = World().CreateObject(name);
+        object->AddComponent<Engine::Canvas>()->sortOrder = sortOrder;
+        Engine::SceneObject* cover = World().CreateObject("Cover", object);
+        cover->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 400.0f});
+        cover->AddComponent<Engine::Image>()->color = color;
+    };
+    addCanvas("Front", 1, {1, 0, 0, 1});
+    addCanvas("Back", 0, {0, 0, 1, 1});
+    addCanvas("Also back", 0, {0, 1, 0, 1});
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(270, 480), {1, 0, 0, 1}), 0.02f);
+    World().Find("Front")->SetActive(false);
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(270, 480), {0, 1, 0, 1}), 0.02f) << "equal orders keep scene order";
+}
+
+TEST_F(WindowTest, AClickOutsideButtonsReachesTheSceneAndItsColliders) {
+    LoadDemo();
+    Frames(1);
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    int clicks = 0;
+    World().Find("Canvas/Burst")->GetComponent<Engine::Button>()->AddListener([&] { ++clicks; });
+
+    Click(PixelOf("Crate"));
+    Frames(1);
+    EXPECT_EQ(probe->pointerDowns, 1);
+    EXPECT_EQ(probe->hitName, "Crate");
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
+    LoadDemo();
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    Frames(1);
+    auto pushWindowEvent = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // restoring a window that was not minimised
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);  // closing the last window: a close, then a quit
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window_->PumpEvents(World());
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "focus 1", "quit"}));
+    EXPECT_TRUE(World().QuitRequested());
+}
+
+TEST_F(WindowTest, ScreenshotFailsSoftly) {
+    Engine::Log::LogCapture log;
+    EXPECT_FALSE(window_->Screenshot((world_->Assets().Path() / "early.png").string())) << "nothing drawn yet";
+    Frames(1);
+    EXPECT_FALSE(window_->Screenshot((world_->Assets().Path() / "missing" / "dir" / "x.png").string()));
+    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_TRUE(log.Contains("x.png"));
+}
+
+TEST_F(WindowTest, MissingSpritesAndFontsAreReportedNotFatal) {
+    Engine::Log::LogCapture log;
+    window_.reset();
+    Render::WindowOptions options;
+    options.fontPath = (world_->Assets().Path() / "NoSuchFont.ttf").string();
+    window_ = std::make_unique<Render::Window>(options);
+    ASSERT_TRUE(window_->Ok());
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* icon = World().CreateObject("Icon", canvas);
+    icon->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+    icon->AddComponent<Engine::Image>()->sprite = "Sprites/none.png";
+    icon->AddComponent<Engine::Text>()->text = "$5";
+    Frames(3);
+    EXPECT_EQ(log.Count("NoSuchFont.ttf"), 1);
+    EXPECT_EQ(log.Count("Sprites/none.png"), 1) << "reported once, not every frame";
+    Picture picture = Shoot();
+    EXPECT_LT(Distance(picture.At(270, 480), {1, 1, 1, 1}), 0.05f) << "a missing sprite leaves the tinted box";
+}
+
+}  // namespace
