@@ -25,6 +25,11 @@ namespace {
 
 constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Closing the last window sends both a close and a quit event; the game hears of it once.
+void Quit(Engine::World& world) {
+    if (!world.QuitRequested()) world.NotifyQuit();
+}
+
 std::string RegularFontPath(const WindowOptions& options) {
     if (!options.fontPath.empty()) return options.fontPath;
     if (const char* env = std::getenv("GA_FONT"); env && *env) return env;
@@ -84,7 +89,7 @@ bool Window::Impl::Open(const WindowOptions& options) {
         return false;
     }
     videoStarted = true;
-#if defined(__ANDROID__)
+#if GA_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -108,6 +113,8 @@ bool Window::Impl::Open(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    Engine::Log::Info("Render: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     std::string fontPath = RegularFontPath(options);
     regular.Load(fontPath);
@@ -203,10 +210,9 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
         impl_->Close();
         return;
     }
-    if (Engine::World* world = Engine::World::CurrentOrNull()) {
-        glm::ivec2 size = impl_->DrawableSize();
+    glm::ivec2 size = impl_->DrawableSize();
+    if (Engine::World* world = Engine::World::CurrentOrNull(); world && size.x > 0 && size.y > 0)
         world->GetScreen().SetSize(size.x, size.y);
-    }
     impl_->meshes.reserve(256);
     impl_->effects.reserve(32);
     impl_->canvases.reserve(16);
@@ -221,11 +227,13 @@ void Window::PumpEvents(Engine::World& world) {
     if (!Ok()) return;
     Engine::Screen& screen = world.GetScreen();
     Engine::Input& input = world.GetInput();
+    // Pointer positions map through the screen size, so it must be right before the first Draw.
     glm::ivec2 drawable = impl_->DrawableSize();
+    if (drawable.x > 0 && drawable.y > 0) screen.SetSize(drawable.x, drawable.y);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: world.NotifyQuit(); break;
+            case SDL_QUIT: Quit(world); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touch arrives on its own below; SDL's mouse copies of it would press twice.
@@ -271,9 +279,9 @@ void Window::PumpEvents(Engine::World& world) {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         drawable = impl_->DrawableSize();
-                        screen.SetSize(drawable.x, drawable.y);
+                        if (drawable.x > 0 && drawable.y > 0) screen.SetSize(drawable.x, drawable.y);
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: world.NotifyQuit(); break;
+                    case SDL_WINDOWEVENT_CLOSE: Quit(world); break;
                     default: break;
                 }
                 break;

@@ -181,7 +181,7 @@ TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
 
     const Engine::Camera* camera = Engine::Camera::Main();
     EXPECT_LT(Distance(picture.At(3, 3), camera->clearColor), 0.05f) << "the sky's top is the clear colour";
-    vec4 lowSky = picture.At(3, 380);
+    vec4 lowSky = picture.At(3, 280);  // still above the horizon
     EXPECT_GT(lowSky.r + lowSky.g + lowSky.b, picture.At(3, 3).r + picture.At(3, 3).g + picture.At(3, 3).b + 0.1f)
         << "the sky lightens towards skyBottomColor";
 
@@ -192,6 +192,39 @@ TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
         int matching = CountPixels(picture, at - 4.0f, at + 4.0f, [&](vec4 p) { return SameHue(p, color); });
         EXPECT_GT(matching, 32) << "at " << at.x << "," << at.y;
     }
+}
+
+// An orthographic camera of size 5 shows 10 units of height, whatever the window's shape, so a
+// 2-unit box covers a fifth of the height and as many pixels across.
+TEST_F(WindowTest, OrthographicCameraKeepsSquaresSquare) {
+    Engine::SceneObject* cameraObject = World().CreateObject("Camera");
+    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    camera->skyBottomColor = camera->clearColor;
+    Engine::SceneObject* box = World().CreateObject("Box");
+    box->GetTransform().localScale = glm::vec3(2.0f);
+    box->AddComponent<Engine::MeshRenderer>()->color = {1.0f, 0.0f, 1.0f, 1.0f};  // unlit: no light
+    Frames(1);
+    Picture picture = Shoot();
+    const float half = 960.0f / 10.0f;  // pixels per unit, times the box's half size of 1
+    struct Probe {
+        glm::vec2 offset;
+        bool inside;
+    } probes[] = {
+        {{0, 0}, true},
+        {{half - 3, half - 3}, true},
+        {{-(half - 3), half - 3}, true},
+        {{half + 3, 0}, false},
+        {{0, -(half + 3)}, false},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.offset.x << "," << p.offset.y);
+        bool magenta = Distance(picture.At(glm::vec2(270.0f, 480.0f) + p.offset), {1, 0, 1, 1}) < 0.05f;
+        EXPECT_EQ(magenta, p.inside);
+    }
+    EXPECT_LT(Distance(picture.At(5, 5), camera->clearColor), 0.02f) << "a flat clear colour";
 }
 
 TEST_F(WindowTest, DrawsWidgetsTextAndSprites) {
@@ -282,6 +315,40 @@ TEST_F(WindowTest, AClickOnAButtonFiresItsListenersOnce) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WindowTest, AHeldButtonShowsItsPressedTint) {
+    LoadDemo();
+    Frames(1);
+    auto* button = World().Find("Canvas/Burst")->GetComponent<Engine::Button>();
+    const vec4 green = World().Find("Canvas/Burst")->GetComponent<Engine::Image>()->color;
+    Engine::Rect rect = PixelRect("Canvas/Burst");
+    PushMouse(SDL_MOUSEBUTTONDOWN, rect.Center());
+    Frames(1);
+    ASSERT_TRUE(button->IsPressed());
+    vec4 seen = Shoot().At(rect.Center().x, rect.min.y + 3);
+    EXPECT_LT(Distance(seen, green * button->pressedColor), 0.02f);
+    PushMouse(SDL_MOUSEBUTTONUP, rect.Center());
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(rect.Center().x, rect.min.y + 3), green), 0.02f);
+}
+
+TEST_F(WindowTest, CanvasesDrawBySortOrderThenSceneOrder) {
+    auto addCanvas = [&](const char* name, int sortOrder, vec4 color) {
+        Engine::SceneObject* object = World().CreateObject(name);
+        object->AddComponent<Engine::Canvas>()->sortOrder = sortOrder;
+        Engine::SceneObject* cover = World().CreateObject("Cover", object);
+        cover->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 400.0f});
+        cover->AddComponent<Engine::Image>()->color = color;
+    };
+    addCanvas("Front", 1, {1, 0, 0, 1});
+    addCanvas("Back", 0, {0, 0, 1, 1});
+    addCanvas("Also back", 0, {0, 1, 0, 1});
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(270, 480), {1, 0, 0, 1}), 0.02f);
+    World().Find("Front")->SetActive(false);
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(270, 480), {0, 1, 0, 1}), 0.02f) << "equal orders keep scene order";
+}
+
 TEST_F(WindowTest, AClickOutsideButtonsReachesTheSceneAndItsColliders) {
     LoadDemo();
     Frames(1);
@@ -311,6 +378,7 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // restoring a window that was not minimised
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);  // closing the last window: a close, then a quit
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

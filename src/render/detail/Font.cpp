@@ -1,6 +1,7 @@
 #include "render/detail/Font.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,7 @@ bool Font::Load(const std::string& path) {
 }
 
 const FontAtlas& Font::Atlas(float pixelSize, int frame) {
+    assert(ok_ && "Font::Atlas needs a loaded font; check Ok() first");
     int size = std::clamp(int(std::lround(pixelSize)), 1, 2048);
     auto it = atlases_.find(size);
     if (it == atlases_.end()) {

@@ -7,7 +7,7 @@
 namespace Render::detail {
 
 const char* ShaderVersionHeader() {
-#if defined(__ANDROID__) || defined(GA_GLES)
+#if GA_GLES
     return "#version 300 es\nprecision highp float;\n";
 #else
     return "#version 330 core\n";

@@ -3,6 +3,12 @@
 // OpenGL ES 3.0: the sources carry no #version line; ShaderVersionHeader() supplies it.
 #include <epoxy/gl.h>
 
+// Phones get an OpenGL ES 3.0 context; GA_GLES=1 asks for one on the desktop too, to check that
+// the renderer keeps to what ES has.
+#if defined(__ANDROID__) && !defined(GA_GLES)
+#define GA_GLES 1
+#endif
+
 #include <string>
 
 namespace Render::detail {

@@ -71,8 +71,6 @@ void main() {
 // Shapes get one pixel of margin so their anti-aliased rim is not cut off by the quad.
 constexpr float Rim = 1.0f;
 
-glm::vec4 Multiply(glm::vec4 a, glm::vec4 b) { return a * b; }
-
 }  // namespace
 
 bool UiPass::Init() {
@@ -130,12 +128,15 @@ void UiPass::Draw(std::vector<Engine::Canvas*>& canvases, glm::vec2 viewport, fl
 
 void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    if (!isCanvasRoot) {
+        auto* nested = object.GetComponent<Engine::Canvas>();
+        if (nested && nested->Enabled()) return;  // drawn in its own sort order
+    }
     bool hasRect = false;
     Engine::Rect rect;
     for (const auto& component : object.Components()) {
         if (!component->IsAlive() || !component->Enabled()) continue;
         Engine::Component* c = component.get();
-        if (!isCanvasRoot && dynamic_cast<Engine::Canvas*>(c)) return;  // drawn in its own order
         auto* image = dynamic_cast<Engine::Image*>(c);
         auto* slider = image ? nullptr : dynamic_cast<Engine::Slider*>(c);
         auto* text = image || slider ? nullptr : dynamic_cast<Engine::Text*>(c);
@@ -163,7 +164,7 @@ void UiPass::AddImage(const Engine::Image& image, const Engine::SceneObject& obj
     glm::vec4 color = image.color;
     const std::string* spritePath = &image.sprite;
     if (auto* button = object.GetComponent<Engine::Button>(); button && button->Enabled()) {
-        color = Multiply(color, button->CurrentColor());
+        color *= button->CurrentColor();  // the button tints its picture, as the state says
         const std::string& stateSprite = button->CurrentSprite();
         if (!stateSprite.empty()) spritePath = &stateSprite;
     }

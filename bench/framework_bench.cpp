@@ -1,0 +1,190 @@
+// The framework's hot paths: a state's update and physics passes (0 heap allocations; target
+// under 5 ns per system above a bare virtual call) and a full state change with 10 restarting
+// systems and panels (target under 20 us).
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "framework/Bootstrap.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/GameState.h"
+#include "framework/GameSystem.h"
+#include "ui/UIScreen.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Tamrin::EGamestate;
+constexpr int kSystems = 10;
+
+template <int N>
+class Counter : public Tamrin::GameSystem,
+                public Tamrin::IIniting,
+                public Tamrin::IUpdating,
+                public Tamrin::IFixedUpdating,
+                public Tamrin::IDisposing {
+public:
+    void OnInit() override { ++ticks; }
+    void OnUpdate() override { ++ticks; }
+    void OnFixedUpdate() override { ++ticks; }
+    void OnDispose() override { ++ticks; }
+    void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<Tamrin::GameSystem>(*this); }
+    long ticks = 0;
+};
+
+template <int... N>
+void RegisterCounters(std::integer_sequence<int, N...>) {
+    (Engine::Registry::Component<Counter<N>>("Counter" + std::to_string(N)), ...);
+}
+
+std::string Systems(int first) {
+    std::string out;
+    for (int i = 0; i < kSystems; ++i)
+        out += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) + R"(", "components": [{"type": "Counter)" +
+               std::to_string(first + i) + R"("}]})";
+    return out;
+}
+
+// Two restarting states that may change into each other, 10 systems each, one panel each.
+std::string Scene() {
+    auto panel = [](int type) {
+        return R"({"name": "P)" + std::to_string(type) + R"(", "components": [{"type": "UIScreen", "fields": {"type": )" +
+               std::to_string(type) + R"(, "useBackground": true}}], "children": [{"name": "Content"}]})";
+    };
+    auto state = [](int type, int other, int first) {
+        return R"({"name": "State)" + std::to_string(type) +
+               R"(", "components": [{"type": "GameStateSetuper", "fields": {"type": )" + std::to_string(type) +
+               R"(, "isRestarting": true, "allowedTransitions": [)" + std::to_string(other) + R"(]}}], "children": [)" +
+               Systems(first) + "]}";
+    };
+    return R"({"objects": [
+      {"name": "Background", "id": "bg", "components": [{"type": "Image"}]},
+      {"name": "UI", "components": [{"type": "UIManager", "fields": {"backgroundScreen": {"ref": "bg"}}}]},
+      )" + panel(1) + "," + panel(2) + R"(,
+      {"name": "States", "children": [)" +
+           state(1, 2, 0) + "," + state(2, 1, kSystems) + R"(]},
+      {"name": "Installers", "components": [{"type": "GameStateInstaller", "fields": {"getFromScene": true, "firstGameState": 1}},
+                                            {"type": "InjectionsInstaller"}]},
+      {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]}]})";
+}
+
+struct Fixture {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "ga-framework-bench";
+    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
+    std::unique_ptr<Engine::World> world;
+
+    Fixture() {
+        Engine::Log::SetConsole(false);
+        Engine::RegisterEngineTypes();
+        Tamrin::RegisterFrameworkTypes();
+        RegisterCounters(std::make_integer_sequence<int, 2 * kSystems>{});
+        Tamrin::Bootstrap::ResetForTests();
+        std::filesystem::create_directories(root / "Scenes");
+        std::filesystem::create_directories(root / "Resources");
+        std::ofstream(root / "Scenes" / "Bench.json") << Scene();
+        std::ofstream(root / "Resources" / "GameConfig.json") << R"({"asset": "GameConfig", "fields": {}})";
+        Engine::WorldOptions options;
+        options.assetsRoot = root;
+        options.clock = clock;
+        world = std::make_unique<Engine::World>(options);
+        Engine::Log::LogCapture log;
+        world->LoadSceneFile(root / "Scenes" / "Bench.json");
+        if (!Tamrin::Bootstrap::currentState || !Tamrin::Bootstrap::currentState->UpdateSystems()) {
+            for (const auto& e : log.Errors()) std::fprintf(stderr, "%s\n", e.c_str());
+            std::abort();
+        }
+        Frame();  // arms the first state
+    }
+    ~Fixture() {
+        world.reset();
+        Tamrin::Bootstrap::ResetForTests();
+        std::filesystem::remove_all(root);
+    }
+    void Frame() {
+        clock->Advance(1.0 / 60.0);
+        world->RunFrame(1.0 / 60.0);
+    }
+    Tamrin::GameState& Current() { return *Tamrin::Bootstrap::currentState; }
+};
+
+void BM_BareVirtualCall(benchmark::State& state) {
+    Fixture f;
+    std::vector<Tamrin::IUpdating*> systems = *f.Current().UpdateSystems();
+    for (auto _ : state)
+        for (Tamrin::IUpdating* s : systems) s->OnUpdate();
+    state.counters["ns_per_system"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSystems,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareVirtualCall);
+
+template <bool Fixed>
+void BM_Pass(benchmark::State& state) {
+    Fixture f;
+    Tamrin::GameState& current = f.Current();
+    if (!current.UpdateSystems() || current.UpdateSystems()->size() != kSystems) {
+        state.SkipWithError("state not armed");
+        return;
+    }
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        if constexpr (Fixed) current.RunFixedUpdate();
+        else current.RunUpdate();
+    }
+    const long allocations = g_allocations.load() - before;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["ns_per_system"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSystems,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (allocations != 0) state.SkipWithError("the pass allocated");
+}
+BENCHMARK(BM_Pass<false>)->Name("BM_RunUpdate");
+BENCHMARK(BM_Pass<true>)->Name("BM_RunFixedUpdate");
+
+// Deactivate (10 disposes), transition with its log line, activate (panels, 10 inits) and the
+// deferred arming step.
+void BM_StateChange(benchmark::State& state) {
+    Fixture f;
+    bool toSecond = true;
+    for (auto _ : state) {
+        Tamrin::Bootstrap::ChangeGameState(toSecond ? EGamestate::GarageSelecting : EGamestate::Loading);
+        f.world->Queue().Drain();
+        toSecond = !toSecond;
+    }
+    if (f.Current().UpdateSystems()->size() != kSystems) state.SkipWithError("state not armed after the change");
+}
+BENCHMARK(BM_StateChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

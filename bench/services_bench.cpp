@@ -1,0 +1,90 @@
+// Pool round trips (take + return) and saving the player record through the preference store.
+// Allocations are counted with a replaced global operator new; a warm round trip should make none.
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "records/PlayerData.h"
+#include "services/PlayerDataInstaller.h"
+#include "services/PoolingSystem.h"
+#include "services/SaveExtension.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// GCC cannot see that these pair with the operator new above.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct BenchWorld {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "services_bench";
+    std::unique_ptr<Engine::World> world;
+    BenchWorld() {
+        Engine::Log::SetConsole(false);
+        std::filesystem::create_directories(folder);
+        Engine::WorldOptions options;
+        options.assetsRoot = folder;
+        options.clock = std::make_shared<Engine::ManualClock>();
+        world = std::make_unique<Engine::World>(options);
+    }
+    ~BenchWorld() {
+        world.reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+void PoolRoundTrip(benchmark::State& state) {
+    BenchWorld bench;
+    Tamrin::PoolingSystem::Reset();
+    Engine::SceneObject* coin = bench.world->CreateObject("Coin");
+    Tamrin::PoolingSystem::InitPool(*coin, 16, false);
+    // Warm: the first takes and returns may grow the scene's root list.
+    for (int i = 0; i < 64; ++i) Tamrin::PoolingSystem::Pool(*Tamrin::PoolingSystem::GetObject(*coin));
+
+    long before = allocations.load();
+    for (auto _ : state) {
+        Engine::SceneObject* copy = Tamrin::PoolingSystem::GetObject(*coin);
+        Tamrin::PoolingSystem::Pool(*copy);
+    }
+    state.counters["allocations_per_round_trip"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    Tamrin::PoolingSystem::Reset();
+}
+BENCHMARK(PoolRoundTrip);
+
+void SavePlayerRecord(benchmark::State& state) {
+    BenchWorld bench;
+    bench.world->SetPrefs(std::make_unique<Engine::PreferenceStore>(bench.folder / "prefs.db"));
+    Tamrin::PlayerData record;
+    int money = 1000;
+    for (auto _ : state) {
+        record.moneyCount(++money);  // a different text every time, as a real save writes
+        Tamrin::SaveExtension<Tamrin::PlayerData>::Save(record, Tamrin::PlayerDataInstaller::saveKey);
+    }
+}
+BENCHMARK(SavePlayerRecord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "framework/FSMProcessor.h"
+#include "framework/GameState.h"
+#include "framework/GameStateSetuper.h"
+#include "ui/EGamestate.h"
+
+namespace Tamrin {
+
+// Builds the game states from the scene's setupers in its Start, publishes them to the
+// bootstrap, and drives them from the bootstrap's game-start and state-changed events.
+// A broken scene (duplicate system class or state, a sub-state or first state without a
+// setuper, an empty start order) stops Start with an error naming the culprit; nothing is
+// published then and the game does not start.
+class GameStateInstaller : public Engine::Component {
+public:
+    using Machine = FSMProcessor<EGamestate, GameState>;
+
+    int ExecutionOrder() const override { return 10; }
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Start() override;
+    void OnDestroy() override;
+
+    const Machine* Fsm() const { return fsm.get(); }  // for tests and tools
+    const std::vector<EGamestate>& StatesOrder() const { return statesOrder; }
+
+private:
+    void InstallGameStates(std::unique_ptr<Machine>& machine, std::vector<EGamestate>& order);
+    void ProcessWithSceneObjects(Machine& machine);
+    void ActivateStates();
+    void ChangeGameState(EGamestate type);
+
+    bool useArray = false;
+    bool getFromScene = false;
+    std::vector<EGamestate> gameStatesOrder;
+    EGamestate firstGameState{};
+    std::vector<Engine::Ref<GameStateSetuper>> gameStateSetupers;
+    std::unique_ptr<Machine> fsm;
+    std::vector<EGamestate> statesOrder;
+};
+
+}  // namespace Tamrin
