@@ -1,13 +1,25 @@
 #include "app/Types.h"
 
 #include "analytics/AnalyticsTypes.h"
+#include "app/demo/DemoComponents.h"
+#include "app/framework_demo/FrameworkDemo.h"
 #include "engine/Registry.h"
+#include "framework/FrameworkTypes.h"
+#include "records/RecordTypes.h"
+#include "services/ServiceTypes.h"
+#include "ui/UiTypes.h"
 
 namespace App {
 
 void RegisterAllTypes() {
     Engine::RegisterEngineTypes();
+    RegisterRecordTypes();
+    Tamrin::RegisterFrameworkTypes();
+    Tamrin::RegisterUiTypes();
+    Tamrin::RegisterServiceTypes();
     RegisterAnalyticsTypes();
+    Demo::RegisterDemoTypes();
+    FrameworkDemo::RegisterTypes();
 }
 
 }  // namespace App
