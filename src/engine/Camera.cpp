@@ -34,7 +34,8 @@ Camera* Camera::Main() {
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     const glm::vec3 eye = t.Position();
-    return glm::lookAt(eye, eye + t.Forward(), t.Up());
+    // Left-handed view: looking along +Z with +Y up, world +X is on the right of the screen.
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
@@ -42,9 +43,9 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     if (orthographic) {
         const float h = orthographicSize;
         const float w = h * aspect;
-        return glm::ortho(-w, w, -h, h, nearClip, farClip);
+        return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 referencePoint) const {

@@ -13,7 +13,7 @@ struct Ray {
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
 };
 
-// Looks along its object's +Z; right-handed world with +Y up.
+// Looks along its object's +Z with +Y up; world +X shows on the right of the screen.
 class Camera : public Component {
 public:
     bool orthographic = false;

@@ -31,11 +31,12 @@ struct CameraTest : ::testing::Test {
 TEST_F(CameraTest, LooksAlongItsObjectsForwardWithYUp) {
     Camera* camera = MakeCamera("Main Camera", {0, 3, -8});
     const glm::vec4 ahead = camera->ViewMatrix() * glm::vec4(0, 3, 2, 1);
-    ExpectNear(glm::vec3(ahead), {0, 0, -10});  // view space looks down -Z
+    ExpectNear(glm::vec3(ahead), {0, 0, 10});  // left-handed view space looks down +Z
     const glm::vec2 centre = camera->WorldToScreenPoint({0, 3, 2});
     EXPECT_NEAR(centre.x, 540.0f, 1e-2f);
     EXPECT_NEAR(centre.y, 960.0f, 1e-2f);
     EXPECT_LT(camera->WorldToScreenPoint({0, 4, 2}).y, 960.0f) << "up in the world is up on the screen";
+    EXPECT_GT(camera->WorldToScreenPoint({1, 3, 2}).x, 540.0f) << "+X is on the right, not mirrored";
 
     // The top edge of the screen is half the vertical field of view above the view direction.
     camera->fieldOfView = 50.0f;

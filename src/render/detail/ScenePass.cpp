@@ -227,8 +227,9 @@ void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, b
         if (index < 0 || index >= PrimitiveCount) continue;
         glm::mat4 model = m->Owner().GetTransform().WorldMatrix();
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        // A mirroring scale turns the winding inside out.
-        glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CW : GL_CCW);
+        // Meshes wind counter-clockwise seen from outside; the left-handed view shows them
+        // clockwise, and a mirroring scale turns that inside out once more.
+        glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
         glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(mesh_.color, 1, glm::value_ptr(m->color));
