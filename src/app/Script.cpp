@@ -45,13 +45,13 @@ bool ParseNumber(std::string_view text, T& out) {
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
-struct CommandSpec {
+struct CommandInfo {
     std::string_view name;
     ECommand kind;
     const char* usage;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {"wait", ECommand::Wait, "wait SECONDS"},
     {"frames", ECommand::Frames, "frames N"},
     {"tap", ECommand::Tap, "tap X Y"},
@@ -115,19 +115,19 @@ Script ParseScript(std::string_view text, std::string file) {
         size_t split = line.find_first_of(" \t");
         std::string_view word = line.substr(0, split);
         std::string_view rest = split == std::string_view::npos ? std::string_view() : Trim(line.substr(split));
-        const CommandSpec* spec = nullptr;
-        for (const CommandSpec& c : kCommands)
-            if (c.name == word) spec = &c;
-        if (!spec) {
+        const CommandInfo* info = nullptr;
+        for (const CommandInfo& c : kCommands)
+            if (c.name == word) info = &c;
+        if (!info) {
             script.error = fmt::format("{}:{}: unknown command '{}'", script.file, lineNumber, word);
             return script;
         }
         ScriptCommand command;
-        command.kind = spec->kind;
+        command.kind = info->kind;
         command.line = lineNumber;
-        if (!ParseArguments(spec->kind, rest, command)) {
+        if (!ParseArguments(info->kind, rest, command)) {
             script.error = fmt::format("{}:{}: malformed '{}', expected: {}", script.file, lineNumber,
-                                       line, spec->usage);
+                                       line, info->usage);
             return script;
         }
         script.commands.push_back(std::move(command));
