@@ -10,26 +10,7 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The counting replacements hand malloc'd memory to free, which GCC's new/delete matching check
-// cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-#pragma GCC diagnostic pop
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -63,9 +44,9 @@ struct Fixture {
 void SteadyFrame(benchmark::State& state) {
     const int components = static_cast<int>(state.range(0));
     Fixture fixture(components);
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = Bench::HeapAllocations();
     for (auto _ : state) fixture.Frame();
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = Bench::HeapAllocations() - allocationsBefore;
 
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

@@ -23,24 +23,7 @@
 #include "framework/GameState.h"
 #include "framework/GameSystem.h"
 #include "ui/UIScreen.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-#pragma GCC diagnostic pop
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -156,12 +139,12 @@ void BM_Pass(benchmark::State& state) {
         state.SkipWithError("state not armed");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = Bench::HeapAllocations();
     for (auto _ : state) {
         if constexpr (Fixed) current.RunFixedUpdate();
         else current.RunUpdate();
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Bench::HeapAllocations() - before;
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["ns_per_system"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSystems,

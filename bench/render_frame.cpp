@@ -19,38 +19,11 @@
 #include "engine/Registry.h"
 #include "engine/World.h"
 #include "render/Window.h"
+#include "CountingAllocator.h"
 
 namespace {
-std::atomic<long> allocations{0};
 std::string screenshotPath;
 }  // namespace
-
-// Every allocation of the program passes here, so a warm frame can be shown to make none.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// GCC takes free() in a replaced operator delete for a mismatch; here it is the matching call.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -86,9 +59,9 @@ void RenderFrame(benchmark::State& state) {
         window.PumpEvents(world);
         clock->Advance(Dt);
         world.RunFrame(Dt);
-        long before = allocations.load(std::memory_order_relaxed);
+        long before = Bench::HeapAllocations();
         window.Draw(world);
-        return allocations.load(std::memory_order_relaxed) - before;
+        return Bench::HeapAllocations() - before;
     };
     for (int i = 0; i < WarmFrames; ++i) frame(i);
 
@@ -100,11 +73,11 @@ void RenderFrame(benchmark::State& state) {
         times.clear();
         drawAllocations = frameAllocations = 0;
         for (int i = 0; i < Frames; ++i) {
-            long before = allocations.load(std::memory_order_relaxed);
+            long before = Bench::HeapAllocations();
             auto start = std::chrono::steady_clock::now();
             drawAllocations += frame(WarmFrames + i);
             auto end = std::chrono::steady_clock::now();
-            frameAllocations += allocations.load(std::memory_order_relaxed) - before;
+            frameAllocations += Bench::HeapAllocations() - before;
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
     }

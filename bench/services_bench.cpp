@@ -16,24 +16,7 @@
 #include "services/PlayerDataInstaller.h"
 #include "services/PoolingSystem.h"
 #include "services/SaveExtension.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// GCC cannot see that these pair with the operator new above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -62,13 +45,13 @@ void PoolRoundTrip(benchmark::State& state) {
     // Warm: the first takes and returns may grow the scene's root list.
     for (int i = 0; i < 64; ++i) Tamrin::PoolingSystem::Pool(*Tamrin::PoolingSystem::GetObject(*coin));
 
-    long before = allocations.load();
+    long before = Bench::HeapAllocations();
     for (auto _ : state) {
         Engine::SceneObject* copy = Tamrin::PoolingSystem::GetObject(*coin);
         Tamrin::PoolingSystem::Pool(*copy);
     }
     state.counters["allocations_per_round_trip"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(Bench::HeapAllocations() - before) / double(state.iterations()));
     Tamrin::PoolingSystem::Reset();
 }
 BENCHMARK(PoolRoundTrip);

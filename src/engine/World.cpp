@@ -102,15 +102,20 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     return raw;
 }
 
-SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
-    std::unique_ptr<SceneObject> copy;
+std::unique_ptr<SceneObject> World::CopyTree(const SceneObject& original) {
     try {
-        copy = detail::CloneTree(original);
+        auto copy = detail::CloneTree(original);
+        copy->SetName(original.Name() + "(Clone)");
+        return copy;
     } catch (const std::exception& e) {
         Log::Error("Instantiate failed: {}", e.what());
         return nullptr;
     }
-    copy->SetName(original.Name() + "(Clone)");
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+    std::unique_ptr<SceneObject> copy = CopyTree(original);
+    if (!copy) return nullptr;
     SceneObject* raw = copy.get();
     if (parent) {
         parent->AttachChild(std::move(copy));  // wakes through OnActivated
@@ -123,14 +128,8 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
 
 SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 SceneObject* parent) {
-    std::unique_ptr<SceneObject> copy;
-    try {
-        copy = detail::CloneTree(original);
-    } catch (const std::exception& e) {
-        Log::Error("Instantiate failed: {}", e.what());
-        return nullptr;
-    }
-    copy->SetName(original.Name() + "(Clone)");
+    std::unique_ptr<SceneObject> copy = CopyTree(original);
+    if (!copy) return nullptr;
     SceneObject* raw = copy.get();
     if (parent) {
         // Place before waking so that Awake sees the final pose.

@@ -132,6 +132,7 @@ private:
     void ReplaceScene(const std::filesystem::path& file, int index);
     void DestroyRecursive(SceneObject& object);
     void AttachRoot(std::unique_ptr<SceneObject> root);
+    std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);  // named "(Clone)"
 
     Time time_;
     MainQueue queue_;
