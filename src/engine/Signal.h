@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -19,28 +20,29 @@ public:
     using Listener = std::function<void(Args...)>;
     // Listeners run in ascending order; equal orders in the order they were added.
     void AddListener(Listener listener, int order = 0) {
-        Entry e{std::move(listener), order, nextSequence_++};
-        auto at = std::upper_bound(listeners_.begin(), listeners_.end(), e,
+        auto next = std::make_shared<std::vector<Entry>>(listeners_ ? *listeners_ : std::vector<Entry>{});
+        Entry e{std::move(listener), order};
+        auto at = std::upper_bound(next->begin(), next->end(), e,
                                    [](const Entry& a, const Entry& b) { return a.order < b.order; });
-        listeners_.insert(at, std::move(e));
+        next->insert(at, std::move(e));
+        listeners_ = std::move(next);
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
-    // Walks a copy, so a listener may add or clear listeners while the signal is dispatched.
+    void RemoveAllListeners() { listeners_.reset(); }
+    size_t ListenerCount() const { return listeners_ ? listeners_->size() : 0; }
+    // Walks the list as it was when dispatching began, so a listener may add or clear listeners;
+    // changes replace the list instead of editing it, and dispatching allocates nothing.
     void Dispatch(Args... args) {
-        if (listeners_.empty()) return;
-        auto snapshot = listeners_;
-        for (auto& e : snapshot) e.listener(args...);
+        const std::shared_ptr<const std::vector<Entry>> current = listeners_;
+        if (!current) return;
+        for (const Entry& e : *current) e.listener(args...);
     }
 
 private:
     struct Entry {
         Listener listener;
         int order;
-        uint64_t sequence;
     };
-    std::vector<Entry> listeners_;
-    uint64_t nextSequence_ = 0;
+    std::shared_ptr<const std::vector<Entry>> listeners_;
 };
 
 namespace Signals {
