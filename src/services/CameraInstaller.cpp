@@ -46,8 +46,12 @@ void CameraInstaller::Start() {
     if (allCameras) {
         set = Engine::World::Current().FindAll<Engine::Camera>();
     } else {
-        for (const auto& camera : cameras)
-            if (camera) set.push_back(camera.Get());
+        for (const auto& camera : cameras) {
+            if (camera)
+                set.push_back(camera.Get());
+            else
+                Engine::Log::Error("CameraInstaller on \"{}\": an entry of cameras is empty", Owner().Path());
+        }
     }
     for (Engine::Camera* camera : set) Capture(*camera);
 

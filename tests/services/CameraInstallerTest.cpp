@@ -112,11 +112,21 @@ TEST_F(CameraInstallerTest, SwitchedOffItChangesNothingAndSaysSoOnlyWhenAsked) {
     EXPECT_EQ(perspective->fieldOfView, 60.0f);
 }
 
-TEST_F(CameraInstallerTest, ACameraListedTwiceIsAnError) {
-    Engine::Log::LogCapture log;
-    Load(768, 1024,
-         R"({"scaleFOV": true, "cameras": [{"ref": "perspective"}, {"ref": "perspective"}], "targetResolution": [1080, 1920]})");
-    EXPECT_TRUE(log.Contains("listed twice"));
+TEST_F(CameraInstallerTest, AFaultyCameraListIsReported) {
+    struct Case {
+        const char* cameras;
+        const char* error;
+        float fitted;  // the listed camera's view angle afterwards
+    };
+    for (Case c : {Case{R"([{"ref": "perspective"}, {"ref": "perspective"}])", "listed twice", 60.0f},
+                   Case{R"([null, {"ref": "perspective"}])", R"(CameraInstaller on "Installers": an entry of cameras is empty)", 46.826449f}}) {
+        SCOPED_TRACE(c.cameras);
+        Engine::Log::LogCapture log;
+        Load(768, 1024,
+             std::string(R"({"scaleFOV": true, "targetResolution": [1080, 1920], "cameras": )") + c.cameras + "}");
+        EXPECT_TRUE(log.Contains(c.error));
+        EXPECT_NEAR(perspective->fieldOfView, c.fitted, 1e-3);
+    }
 }
 
 }  // namespace
