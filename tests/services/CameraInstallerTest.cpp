@@ -112,18 +112,21 @@ TEST_F(CameraInstallerTest, SwitchedOffItChangesNothingAndSaysSoOnlyWhenAsked) {
     EXPECT_EQ(perspective->fieldOfView, 60.0f);
 }
 
-TEST_F(CameraInstallerTest, AFaultyCameraListIsReported) {
+TEST_F(CameraInstallerTest, FaultySettingsAreReported) {
     struct Case {
-        const char* cameras;
+        const char* fields;
         const char* error;
-        float fitted;  // the listed camera's view angle afterwards
+        float fitted;  // the perspective camera's view angle afterwards
     };
-    for (Case c : {Case{R"([{"ref": "perspective"}, {"ref": "perspective"}])", "listed twice", 60.0f},
-                   Case{R"([null, {"ref": "perspective"}])", R"(CameraInstaller on "Installers": an entry of cameras is empty)", 46.826449f}}) {
-        SCOPED_TRACE(c.cameras);
+    for (Case c : {Case{R"("targetResolution": [1080, 1920], "cameras": [{"ref": "perspective"}, {"ref": "perspective"}])",
+                        "listed twice", 60.0f},
+                   Case{R"("targetResolution": [1080, 1920], "cameras": [null, {"ref": "perspective"}])",
+                        R"(CameraInstaller on "Installers": an entry of cameras is empty)", 46.826449f},
+                   Case{R"("allCameras": true)", R"(targetResolution 0x0 gives no usable aspect ratio)", 60.0f},
+                   Case{R"("allCameras": true, "targetResolution": [1080, 0])", "targetResolution 1080x0", 60.0f}}) {
+        SCOPED_TRACE(c.fields);
         Engine::Log::LogCapture log;
-        Load(768, 1024,
-             std::string(R"({"scaleFOV": true, "targetResolution": [1080, 1920], "cameras": )") + c.cameras + "}");
+        Load(768, 1024, std::string(R"({"scaleFOV": true, )") + c.fields + "}");
         EXPECT_TRUE(log.Contains(c.error));
         EXPECT_NEAR(perspective->fieldOfView, c.fitted, 1e-3);
     }
