@@ -76,7 +76,6 @@ void Configure(CURL* easy, Transfer& t, int timeoutSeconds) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "garage-auction/" GA_VERSION);
 }
 
 void Finish(Transfer& t, CURLcode code) {

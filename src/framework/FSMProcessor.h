@@ -81,9 +81,8 @@ void FSMProcessor<TKey, TState>::AddState(TKey key, std::unique_ptr<TState> stat
     if (FindIn(states_, key) != states_.end())
         throw std::invalid_argument("FSMProcessor::AddState: a state is already registered under " +
                                     detail::KeyName(key));
-    if (FindIn(allowedTransition_, key) != allowedTransition_.end())
-        throw std::invalid_argument("FSMProcessor::AddState: an allowed list is already registered under " +
-                                    detail::KeyName(key));
+    // A key that already has an allowed list (from AddTransition) keeps that list: the state is
+    // added, and the AddTransition below refuses the second list.
     states_.emplace_back(key, std::move(state));
     AddTransition(std::move(key), std::move(allowedTransitions));
 }

@@ -92,6 +92,13 @@ TEST_F(FSMProcessorTest, MisuseFailsWithErrorsAndLeavesTheMachineAsItWas) {
     EXPECT_THROW(m->GetState(EGamestate::Loading), std::out_of_range);
     EXPECT_EQ(m->GetAllStates().size(), 4u);
 
+    // A key with a list but no state: the state goes in, then its second list is refused.
+    m->AddTransition(EGamestate::GarageSelecting, {EGamestate::Bid});
+    EXPECT_THROW(m->AddState(EGamestate::GarageSelecting, std::make_unique<Node>(Node{"select"}), {}),
+                 std::invalid_argument);
+    EXPECT_EQ(m->GetState(EGamestate::GarageSelecting).name, "select");
+    EXPECT_EQ(m->GetAllStates().size(), 5u);
+
     // Allowed but without a state: the line is written, then the lookup fails.
     m->SetState(EGamestate::Intro);
     log.Clear();

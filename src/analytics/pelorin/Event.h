@@ -22,9 +22,12 @@ public:
     void Clear() { handlers_.clear(); }
     size_t Count() const { return handlers_.size(); }
 
-    // Indexed so that a handler may remove itself while the event runs.
+    // Runs the handlers subscribed when the raise began, from a copy: a handler that adds or
+    // removes handlers (itself included) neither frees the function that is running nor makes
+    // the raise skip or repeat a handler; the change counts from the next raise.
     void Raise(Args... args) const {
-        for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i].second(args...);
+        const auto subscribed = handlers_;
+        for (const auto& entry : subscribed) entry.second(args...);
     }
 
 private:
