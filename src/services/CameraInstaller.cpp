@@ -46,8 +46,12 @@ void CameraInstaller::Start() {
     if (allCameras) {
         set = Engine::World::Current().FindAll<Engine::Camera>();
     } else {
-        for (const auto& camera : cameras)
-            if (camera) set.push_back(camera.Get());
+        for (const auto& camera : cameras) {
+            if (camera)
+                set.push_back(camera.Get());
+            else
+                Engine::Log::Error("CameraInstaller on \"{}\": an entry of cameras is empty", Owner().Path());
+        }
     }
     for (Engine::Camera* camera : set) Capture(*camera);
 
@@ -74,6 +78,13 @@ void CameraInstaller::Resize() {
     if (clampAspectRatio) t = std::clamp(t, screenRatioClamp.x, screenRatioClamp.y);
     Engine::Log::Info("Current screen size is {0}x{1}. Aspect ratio is {2}", screen.Width(),
                       screen.Height(), s);
+    // A design ratio of 0/0 (the unset default) or w/0 would give every camera a NaN or
+    // degenerate view angle, which draws nothing.
+    if (!std::isfinite(t) || t <= 0.0f) {
+        Engine::Log::Error("CameraInstaller on \"{}\": targetResolution {}x{} gives no usable aspect ratio",
+                           Owner().Path(), targetResolution.x, targetResolution.y);
+        return;
+    }
     for (const auto& [ref, base] : fovDictionary) {
         Engine::Camera* camera = ref.Get();
         if (!camera) continue;

@@ -7,24 +7,36 @@
 namespace Tamrin {
 
 ContactEvent::Token ContactEvent::Subscribe(Handler handler) {
-    auto next = handlers_ ? std::make_shared<std::vector<Entry>>(*handlers_)
-                          : std::make_shared<std::vector<Entry>>();
-    Token token = nextToken_++;
-    next->push_back(Entry{token, std::move(handler)});
-    handlers_ = std::move(next);
+    const Token token = nextToken_++;
+    std::shared_ptr<const List> current = handlers_.load();
+    std::shared_ptr<const List> next;
+    do {
+        auto list = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+        list->push_back(Entry{token, handler});
+        next = std::move(list);
+    } while (!handlers_.compare_exchange_weak(current, next));
     return token;
 }
 
 void ContactEvent::Unsubscribe(Token token) {
-    if (!handlers_) return;
-    auto next = std::make_shared<std::vector<Entry>>(*handlers_);
-    std::erase_if(*next, [token](const Entry& e) { return e.token == token; });
-    handlers_ = std::move(next);
+    std::shared_ptr<const List> current = handlers_.load();
+    std::shared_ptr<const List> next;
+    do {
+        if (!current) return;
+        auto list = std::make_shared<List>(*current);
+        std::erase_if(*list, [token](const Entry& e) { return e.token == token; });
+        next = std::move(list);
+    } while (!handlers_.compare_exchange_weak(current, next));
+}
+
+bool ContactEvent::HasSubscribers() const {
+    std::shared_ptr<const List> current = handlers_.load();
+    return current && !current->empty();
 }
 
 void ContactEvent::Raise(Engine::Transform& other) const {
-    if (!HasSubscribers()) return;
-    auto snapshot = handlers_;
+    std::shared_ptr<const List> snapshot = handlers_.load();
+    if (!snapshot) return;
     for (const Entry& e : *snapshot) e.handler(other);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Relays the engine's contact and trigger notifications as events that anyone can subscribe to.
 // Each event passes the other party's transform.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,15 +12,16 @@
 
 namespace Tamrin {
 
-// A multicast callback list. Subscribing replaces the list as a whole, so a raise walks the list
-// as it was when it began, whatever its handlers subscribe or unsubscribe meanwhile.
+// A multicast callback list. Subscribing replaces the list as a whole, atomically, so threads may
+// subscribe and unsubscribe at once, and a raise walks the list as it was when it began, whatever
+// its handlers subscribe or unsubscribe meanwhile. Raising is for the main thread.
 class ContactEvent {
 public:
     using Handler = std::function<void(Engine::Transform&)>;
     using Token = uint64_t;
     Token Subscribe(Handler handler);  // the same callback twice runs twice
     void Unsubscribe(Token token);
-    bool HasSubscribers() const { return handlers_ && !handlers_->empty(); }
+    bool HasSubscribers() const;
     void Raise(Engine::Transform& other) const;
 
 private:
@@ -27,8 +29,9 @@ private:
         Token token;
         Handler handler;
     };
-    std::shared_ptr<const std::vector<Entry>> handlers_;
-    Token nextToken_ = 1;
+    using List = std::vector<Entry>;
+    std::atomic<std::shared_ptr<const List>> handlers_;
+    std::atomic<Token> nextToken_ = 1;
 };
 
 class CollisionListener final : public Engine::Component {

@@ -135,6 +135,9 @@ void Extend(PoolEntry& pool, const std::string& name) {
     auto& world = Engine::World::Current();
     const auto& pose = templateObject->GetTransform();
     Engine::SceneObject* copy = world.Instantiate(*templateObject, pose.Position(), pose.Rotation());
+    // The engine has logged why (a component class it cannot copy, for one).
+    if (!copy)
+        throw std::runtime_error(fmt::format("The pool \"{}\" cannot copy its template", name));
     if (data.DontDestroy()) world.DontDestroyOnLoad(copy);
     copy->SetName(name);
 

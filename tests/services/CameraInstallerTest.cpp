@@ -112,11 +112,24 @@ TEST_F(CameraInstallerTest, SwitchedOffItChangesNothingAndSaysSoOnlyWhenAsked) {
     EXPECT_EQ(perspective->fieldOfView, 60.0f);
 }
 
-TEST_F(CameraInstallerTest, ACameraListedTwiceIsAnError) {
-    Engine::Log::LogCapture log;
-    Load(768, 1024,
-         R"({"scaleFOV": true, "cameras": [{"ref": "perspective"}, {"ref": "perspective"}], "targetResolution": [1080, 1920]})");
-    EXPECT_TRUE(log.Contains("listed twice"));
+TEST_F(CameraInstallerTest, FaultySettingsAreReported) {
+    struct Case {
+        const char* fields;
+        const char* error;
+        float fitted;  // the perspective camera's view angle afterwards
+    };
+    for (Case c : {Case{R"("targetResolution": [1080, 1920], "cameras": [{"ref": "perspective"}, {"ref": "perspective"}])",
+                        "listed twice", 60.0f},
+                   Case{R"("targetResolution": [1080, 1920], "cameras": [null, {"ref": "perspective"}])",
+                        R"(CameraInstaller on "Installers": an entry of cameras is empty)", 46.826449f},
+                   Case{R"("allCameras": true)", R"(targetResolution 0x0 gives no usable aspect ratio)", 60.0f},
+                   Case{R"("allCameras": true, "targetResolution": [1080, 0])", "targetResolution 1080x0", 60.0f}}) {
+        SCOPED_TRACE(c.fields);
+        Engine::Log::LogCapture log;
+        Load(768, 1024, std::string(R"({"scaleFOV": true, )") + c.fields + "}");
+        EXPECT_TRUE(log.Contains(c.error));
+        EXPECT_NEAR(perspective->fieldOfView, c.fitted, 1e-3);
+    }
 }
 
 }  // namespace

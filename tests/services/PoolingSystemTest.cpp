@@ -155,6 +155,19 @@ TEST_F(PoolingSystemTest, TwoCachedComponentsOfOneClassAreAnError) {
     EXPECT_THROW(PoolingSystem::InitPool(data), std::invalid_argument);
 }
 
+// The engine cannot copy a component class it does not know: the pool says so instead of
+// working on a copy that was never made, at creation and at every growth after it.
+TEST_F(PoolingSystemTest, ATemplateThatCannotBeCopiedIsAnError) {
+    SceneObject* crate = world.World().CreateObject("Crate");
+    crate->AddComponent<Sound>();
+    Engine::Log::LogCapture log;
+    EXPECT_THROW(PoolingSystem::InitPool(*crate, 2, false), std::runtime_error);
+    EXPECT_THROW(PoolingSystem::GetObject(*crate), std::runtime_error);
+    EXPECT_EQ(PoolingSystem::IdleCount("Crate"), 0);
+    EXPECT_EQ(PoolingSystem::BusyCount("Crate"), 0);
+    EXPECT_TRUE(log.Contains("Crate"));
+}
+
 TEST_F(PoolingSystemTest, TimedReturnRunsOnRealTimeWhileTheGameIsStopped) {
     SceneObject& coin = Template("Coin");
     PoolingSystem::InitPool(coin, 1, false, 2.0f);
