@@ -81,10 +81,15 @@ std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_v
     const fs::path dir = Resolve(folder, "");
     std::error_code ec;
     if (dir.empty() || !fs::is_directory(dir, ec)) return out;
+    // Resource paths of every JSON file below the folder, subfolders included, in path order.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            names.push_back(entry.path().stem().string());
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") {
+            fs::path relative = fs::relative(it->path(), dir);
+            relative.replace_extension();
+            names.push_back(relative.generic_string());
+        }
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.empty() ? "" : std::string(folder) + "/";
     for (const auto& name : names) {

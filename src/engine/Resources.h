@@ -29,7 +29,7 @@ public:
     std::shared_ptr<T> Load(std::string_view path) {
         return std::dynamic_pointer_cast<T>(LoadAsset(path));
     }
-    // Every asset of class T directly in a folder, in file-name order.
+    // Every asset of class T in a folder and its subfolders, in path order.
     template <class T>
     std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
         std::vector<std::shared_ptr<T>> out;

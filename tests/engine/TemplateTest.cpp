@@ -89,3 +89,19 @@ TEST_F(TemplateTest, ConfigAssetsAreSharedPerPathAndPathsStayInsideResources) {
     }
     EXPECT_EQ(log.Count("must stay inside the resources folder"), 10);
 }
+
+TEST_F(TemplateTest, LoadAllTakesAssetsOfOneClassFromAFolderAndItsSubfoldersOnly) {
+    struct Tuning : ConfigAsset {};
+    struct Other : ConfigAsset {};
+    Registry::Asset<Tuning>("LoadAllTuning");
+    Registry::Asset<Other>("LoadAllOther");
+    tw.Assets().Write("Resources/Set/b.json", R"({"asset": "LoadAllTuning"})");
+    tw.Assets().Write("Resources/Set/a.json", R"({"asset": "LoadAllTuning"})");
+    tw.Assets().Write("Resources/Set/Deep/c.json", R"({"asset": "LoadAllTuning"})");
+    tw.Assets().Write("Resources/Set/other.json", R"({"asset": "LoadAllOther"})");
+    tw.Assets().Write("Resources/Set/Crate.json", kCrate);
+    tw.Assets().Write("Resources/Elsewhere.json", R"({"asset": "LoadAllTuning"})");
+    std::vector<std::string> paths;
+    for (auto& a : tw.World().GetResources().LoadAll<Tuning>("Set")) paths.push_back(a->ResourcePath());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Set/Deep/c", "Set/a", "Set/b"}));
+}
