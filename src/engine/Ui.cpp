@@ -102,6 +102,8 @@ void UiRect::VisitFields(FieldVisitor& v) {
 
 Rect UiRect::ScreenRect() const { return PlaceRect(*this).rect; }
 
+glm::vec2 UiRect::ScreenScale() const { return PlaceRect(*this).scale; }
+
 void UiRect::Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size) {
     anchorMin = anchor;
     anchorMax = anchor;

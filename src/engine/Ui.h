@@ -42,6 +42,8 @@ public:
     // In reference pixels, through the parents up to the canvas. The object's scale (x, y) shrinks
     // or grows the rectangle about its centre, children included, so a window scaled to 0 is gone.
     Rect ScreenRect() const;
+    // The scales that ScreenRect applied: the object's own times those of the rects above it.
+    glm::vec2 ScreenScale() const;
     // Convenience for code that builds UI: a fixed-size box centred on an anchor point.
     void Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size);
 };

@@ -259,6 +259,67 @@ TEST_F(WindowTest, DrawsWidgetsTextAndSprites) {
     EXPECT_EQ(textIn({0.3f, 0.75f}, {0.4f, 1.0f}), 0) << "nothing between bottom left and bottom";
 }
 
+// A panel that pops in by scale (a bid window tweened from 0 to 1) takes its text with it.
+TEST_F(WindowTest, TextScalesWithItsPanel) {
+    struct Case {
+        float scale;
+        bool middle, outer;  // white glyphs at the centre; in the band only full-size text reaches
+    } cases[] = {{1.0f, true, true}, {0.5f, true, false}, {0.0f, false, false}};
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* panel = World().CreateObject("Panel", canvas);
+    panel->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 200.0f});
+    Engine::SceneObject* label = World().CreateObject("Label", panel);
+    auto* labelRect = label->AddComponent<Engine::UiRect>();
+    labelRect->anchorMin = {0.0f, 0.0f};
+    labelRect->anchorMax = {1.0f, 1.0f};
+    labelRect->offsetMin = labelRect->offsetMax = {0.0f, 0.0f};
+    auto* text = label->AddComponent<Engine::Text>();
+    text->text = "HHHHHHHH";  // about 600 reference pixels wide at this size
+    text->fontSize = 100.0f;
+    text->color = {1, 1, 1, 1};
+    text->wrap = false;
+    auto isWhite = [](vec4 p) { return p.r > 0.9f && p.g > 0.9f && p.b > 0.9f; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+        panel->GetTransform().localScale = glm::vec3(c.scale, c.scale, 1.0f);
+        Frames(1);
+        Picture picture = Shoot();
+        // In pixels the panel spans x 70..470 and y 430..530 at scale 1; the text x 120..420.
+        EXPECT_EQ(CountPixels(picture, {250, 400}, {290, 560}, isWhite) > 0, c.middle);
+        int outer = CountPixels(picture, {100, 400}, {180, 560}, isWhite) +
+                    CountPixels(picture, {360, 400}, {440, 560}, isWhite);
+        EXPECT_EQ(outer > 0, c.outer);
+    }
+}
+
+// More text sizes in one frame than the font keeps atlases for: the ones drawn first must not
+// lose their glyphs to the later ones.
+TEST_F(WindowTest, ManyTextSizesInOneFrameKeepEveryLabelIntact) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    std::vector<Engine::SceneObject*> labels;
+    for (int i = 0; i < 14; ++i) {
+        Engine::SceneObject* label = World().CreateObject("Label", canvas);
+        label->AddComponent<Engine::UiRect>()->Place({0.5f, 0.0f}, {0.0f, 80.0f + 130.0f * i}, {1000.0f, 120.0f});
+        auto* text = label->AddComponent<Engine::Text>();
+        text->text = "Garage 42";
+        text->fontSize = 40.0f + 4.0f * i;  // the first is the smallest, the first one evicted
+        text->color = {1, 1, 1, 1};
+        label->SetActive(i == 0);
+        labels.push_back(label);
+    }
+    auto isWhite = [](vec4 p) { return p.r > 0.9f && p.g > 0.9f && p.b > 0.9f; };
+    Engine::Rect first = labels[0]->GetComponent<Engine::UiRect>()->ScreenRect();
+    const float scale = World().GetScreen().CanvasScale();
+    Frames(1);
+    const int alone = CountPixels(Shoot(), first.min * scale, first.max * scale, isWhite);
+    ASSERT_GT(alone, 50);
+    for (Engine::SceneObject* label : labels) label->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(CountPixels(Shoot(), first.min * scale, first.max * scale, isWhite), alone);
+}
+
 TEST_F(WindowTest, FillMethodsCutTheImage) {
     struct Case {
         Engine::EFill fill;

@@ -64,7 +64,9 @@ const FontAtlas& Font::Atlas(float pixelSize, int frame) {
             auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [](auto& a, auto& b) {
                 return a.second->lastUse < b.second->lastUse;
             });
-            atlases_.erase(oldest);
+            // One used this frame still has glyphs waiting in the batch; its texture must live
+            // until the frame is drawn, so a frame with many sizes keeps them all for now.
+            if (oldest->second->lastUse != frame) atlases_.erase(oldest);
         }
         it = atlases_.emplace(size, Rasterise(size)).first;
     }
@@ -127,9 +129,10 @@ std::unique_ptr<FontAtlas> Font::Rasterise(int pixelSize) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  pixels.data());
-    GLint filter = atlas->quadScale > 1.0f ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Glyphs placed 1:1 on whole pixels sample texel centres, which linear filtering returns
+    // unchanged; text scaled with its panel or drawn above the raster size needs the blend.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return atlas;

@@ -134,6 +134,7 @@ void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
     }
     bool hasRect = false;
     Engine::Rect rect;
+    glm::vec2 scale(1.0f);
     for (const auto& component : object.Components()) {
         if (!component->IsAlive() || !component->Enabled()) continue;
         Engine::Component* c = component.get();
@@ -142,21 +143,23 @@ void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
         auto* text = image || slider ? nullptr : dynamic_cast<Engine::Text*>(c);
         if (!image && !slider && !text) continue;
         if (!hasRect) {
-            rect = PixelRect(object);
+            rect = PixelRect(object, scale);
             hasRect = true;
         }
         if (image) AddImage(*image, object, rect);
         if (slider) AddSlider(*slider, rect);
-        if (text) AddText(*text, rect);
+        if (text) AddText(*text, rect, scale);
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) DrawTree(*object.Child(i), false);
 }
 
-Engine::Rect UiPass::PixelRect(const Engine::SceneObject& object) const {
+Engine::Rect UiPass::PixelRect(const Engine::SceneObject& object, glm::vec2& objectScale) const {
     if (auto* uiRect = object.GetComponent<Engine::UiRect>()) {
         Engine::Rect r = uiRect->ScreenRect();
+        objectScale = uiRect->ScreenScale();
         return {r.min * scale_, r.max * scale_};
     }
+    objectScale = glm::vec2(1.0f);
     return {glm::vec2(0.0f), viewport_};
 }
 
@@ -205,14 +208,24 @@ void UiPass::AddSlider(const Engine::Slider& slider, const Engine::Rect& rect) {
     AddBox(handle, slider.handleColor, handleRadius, Solid, 0, Engine::EFill::None, 1.0f);
 }
 
-void UiPass::AddText(const Engine::Text& text, const Engine::Rect& rect) {
+void UiPass::AddText(const Engine::Text& text, const Engine::Rect& scaledRect, glm::vec2 objectScale) {
     if (text.text.empty() || text.color.a <= 0.0f) return;
+    if (!(objectScale.x > 0.0f && objectScale.y > 0.0f)) return;  // scaled away, like its rectangle
     Font& font = text.bold && bold_.Ok() ? bold_ : regular_;
     if (!font.Ok()) return;
     float pixelSize = text.fontSize * scale_;
     if (pixelSize < 1.0f) return;
     const FontAtlas& atlas = font.Atlas(pixelSize, frame_);
     if (!atlas.texture.Get()) return;
+
+    // Laid out as at scale 1, then shrunk or grown about the centre with its rectangle: a panel
+    // that pops in by scale shows its text growing with it, already wrapped as it will end up,
+    // and the atlas stays the one of the unscaled size.
+    const glm::vec2 center = scaledRect.Center();
+    const bool scaled = objectScale != glm::vec2(1.0f);
+    const glm::vec2 half = scaledRect.Size() * 0.5f / objectScale;
+    const Engine::Rect rect{center - half, center + half};
+    auto place = [&](glm::vec2 p) { return scaled ? center + (p - center) * objectScale : p; };
 
     BreakLines(text.text, text.wrap ? rect.Size().x : 0.0f, atlas, lines_);
     float top = AlignBlockTop(text.alignment, rect, atlas.lineHeight * float(lines_.size()));
@@ -229,8 +242,8 @@ void UiPass::AddText(const Engine::Text& text, const Engine::Rect& rect) {
             const stbtt_packedchar* g = atlas.Glyph(cp);
             if (g->x1 > g->x0) {
                 float x = std::round(pen);
-                Engine::Rect quad{{x + g->xoff * atlas.quadScale, baseline + g->yoff * atlas.quadScale},
-                                  {x + g->xoff2 * atlas.quadScale, baseline + g->yoff2 * atlas.quadScale}};
+                Engine::Rect quad{place({x + g->xoff * atlas.quadScale, baseline + g->yoff * atlas.quadScale}),
+                                  place({x + g->xoff2 * atlas.quadScale, baseline + g->yoff2 * atlas.quadScale})};
                 AddQuad(quad, glm::vec2(g->x0, g->y0) * texel, glm::vec2(g->x1, g->y1) * texel, text.color,
                         noShape, noShape, params, atlas.texture.Get());
             }

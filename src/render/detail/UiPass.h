@@ -38,10 +38,10 @@ private:
     enum Mode { Solid = 0, Sprite = 1, Glyph = 2 };
 
     void DrawTree(Engine::SceneObject& object, bool isCanvasRoot);
-    Engine::Rect PixelRect(const Engine::SceneObject& object) const;
+    Engine::Rect PixelRect(const Engine::SceneObject& object, glm::vec2& objectScale) const;
     void AddImage(const Engine::Image& image, const Engine::SceneObject& object, const Engine::Rect& rect);
     void AddSlider(const Engine::Slider& slider, const Engine::Rect& rect);
-    void AddText(const Engine::Text& text, const Engine::Rect& rect);
+    void AddText(const Engine::Text& text, const Engine::Rect& scaledRect, glm::vec2 objectScale);
     void AddBox(const Engine::Rect& rect, glm::vec4 color, float radius, Mode mode, GLuint texture,
                 Engine::EFill fill, float fillAmount);
     void AddQuad(const Engine::Rect& rect, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color,
