@@ -50,8 +50,10 @@ private:
 class IAudioBackend {
 public:
     virtual ~IAudioBackend() = default;
-    virtual int Play(const std::string& clipPath, float volume, bool loop) = 0;  // a channel or -1
-    virtual void Stop(int channel) = 0;
+    // A handle of this playback, or -1. Stopping a playback that has ended does nothing, even when
+    // another sound now uses its mixer channel.
+    virtual int Play(const std::string& clipPath, float volume, bool loop) = 0;
+    virtual void Stop(int playback) = 0;
 };
 namespace Audio {
 void SetBackend(IAudioBackend* backend);  // nullptr: silent

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <filesystem>
 #include <unordered_map>
 
@@ -13,8 +15,17 @@
 
 namespace Render {
 
+namespace {
+constexpr int kChannels = 16;
+}  // namespace
+
 struct MixerAudio::Impl {
     bool open = false;
+    // A finished sound frees its channel for the next one, so a source that later stops "its"
+    // channel would cut someone else's sound. Each playback gets a handle of its own instead:
+    // serial * kChannels + channel, and the channel remembers which playback it holds.
+    std::array<int, kChannels> playbackOnChannel{};
+    int serial = 0;
     std::filesystem::path root;
     std::unordered_map<std::string, Mix_Chunk*> clips;  // nullptr: failed once, not retried
 
@@ -64,7 +75,8 @@ MixerAudio::MixerAudio() : impl_(std::make_unique<Impl>()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(kChannels);
+    impl_->playbackOnChannel.fill(-1);
     impl_->open = true;
 }
 
@@ -83,13 +95,26 @@ int MixerAudio::Play(const std::string& clipPath, float volume, bool loop) {
     Mix_Chunk* chunk = impl_->Clip(clipPath);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return -1;  // every channel busy: this sound is dropped
+    if (channel < 0 || channel >= kChannels) return -1;  // every channel busy: this sound is dropped
     Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    return channel;
+    impl_->serial = impl_->serial % (INT_MAX / kChannels - 1) + 1;
+    int playback = impl_->serial * kChannels + channel;
+    impl_->playbackOnChannel[channel] = playback;
+    return playback;
 }
 
-void MixerAudio::Stop(int channel) {
-    if (impl_->open && channel >= 0) Mix_HaltChannel(channel);
+void MixerAudio::Stop(int playback) {
+    if (!impl_->open || playback < 0) return;
+    int channel = playback % kChannels;
+    if (impl_->playbackOnChannel[channel] != playback) return;  // long over; the channel moved on
+    impl_->playbackOnChannel[channel] = -1;
+    Mix_HaltChannel(channel);
+}
+
+bool MixerAudio::Playing(int playback) const {
+    if (!impl_->open || playback < 0) return false;
+    int channel = playback % kChannels;
+    return impl_->playbackOnChannel[channel] == playback && Mix_Playing(channel);
 }
 
 }  // namespace Render

@@ -17,7 +17,8 @@ public:
 
     bool Ok() const;  // an audio device is open
     int Play(const std::string& clipPath, float volume, bool loop) override;
-    void Stop(int channel) override;
+    void Stop(int playback) override;
+    bool Playing(int playback) const;  // still sounding (a handle from Play)
 
 private:
     struct Impl;

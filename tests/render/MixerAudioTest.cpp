@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_mixer.h>
+
 #include <cstdlib>
 
 #include "engine/Log.h"
@@ -27,6 +29,23 @@ TEST_F(MixerAudioTest, PlaysTheDemoClipsOnChannels) {
     EXPECT_NE(coin, tap);
     audio.Stop(tap);
     audio.Stop(-1);  // a source that never got a channel
+}
+
+// A sound that ended frees its channel; stopping the old playback later (its source destroyed or
+// played again) must not cut the sound that took the channel over.
+TEST_F(MixerAudioTest, StoppingAnEndedSoundLeavesTheChannelsNextSoundPlaying) {
+    Render::MixerAudio audio;
+    ASSERT_TRUE(audio.Ok());
+    int first = audio.Play("Sounds/coin.wav", 1.0f, false);
+    ASSERT_TRUE(audio.Playing(first));
+    Mix_HaltChannel(-1);  // as if the clip had played to its end
+    EXPECT_FALSE(audio.Playing(first));
+    int second = audio.Play("Sounds/tap.wav", 1.0f, true);
+    ASSERT_TRUE(audio.Playing(second));
+    audio.Stop(first);
+    EXPECT_TRUE(audio.Playing(second));
+    audio.Stop(second);
+    EXPECT_FALSE(audio.Playing(second));
 }
 
 TEST_F(MixerAudioTest, RefusesBadClipsOnceAndStaysUsable) {
