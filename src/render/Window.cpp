@@ -273,7 +273,10 @@ void Window::PumpEvents(Engine::World& world) {
                         if (!impl_->minimised) world.NotifyPause(true);
                         impl_->minimised = true;
                         break;
+                    // A window that was maximised before it was minimised comes back maximised,
+                    // with no restore event.
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
                         if (impl_->minimised) world.NotifyPause(false);
                         impl_->minimised = false;
                         break;

@@ -438,13 +438,17 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // restoring a window that was not minimised
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);  // back from the task bar as it was: maximised
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);  // closing the last window: a close, then a quit
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     window_->PumpEvents(World());
-    EXPECT_EQ(probe->events, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "focus 1", "quit"}));
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "pause 1", "pause 0",
+                                                       "focus 1", "quit"}));
     EXPECT_TRUE(World().QuitRequested());
 }
 
