@@ -61,8 +61,8 @@ void Guarded(const Component& owner, const char* what, Fn&& call) {
     }
 }
 
-bool Hittable(const Component& widget, bool interactable, glm::vec2 point) {
-    if (!interactable || !widget.IsActiveAndEnabled()) return false;
+bool Hittable(const Component& widget, glm::vec2 point) {
+    if (!widget.IsActiveAndEnabled()) return false;
     const UiRect* rect = widget.Owner().GetComponent<UiRect>();
     return rect && rect->Enabled() && rect->ScreenRect().Contains(point);
 }
@@ -73,11 +73,8 @@ void FindTopmost(const SceneObject& object, glm::vec2 point, Component*& hit, bo
     if (!isRoot && object.GetComponent<Canvas>()) return;
     for (const auto& c : object.Components()) {
         if (!c->IsAlive()) continue;
-        if (auto* button = dynamic_cast<Button*>(c.get())) {
-            if (Hittable(*button, button->interactable, point)) hit = button;
-        } else if (auto* slider = dynamic_cast<Slider*>(c.get())) {
-            if (Hittable(*slider, slider->interactable, point)) hit = slider;
-        }
+        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()))
+            if (Hittable(*c, point)) hit = c.get();
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) FindTopmost(*object.Child(i), point, hit, false);
 }
@@ -222,11 +219,12 @@ void UiEvents::Process(World& world, Input& input) {
         pressed_ = nullptr;
         dragging_ = nullptr;
         if (Component* hit = HitTest(world, point)) {
+            // A greyed-out button is still in the way: the tap is not the scene's either.
             input.downOnUi_ = true;
-            if (auto* button = dynamic_cast<Button*>(hit)) {
+            if (auto* button = dynamic_cast<Button*>(hit); button && button->interactable) {
                 button->pressed_ = true;
                 pressed_ = Ref<Button>(button);
-            } else if (auto* slider = dynamic_cast<Slider*>(hit)) {
+            } else if (auto* slider = dynamic_cast<Slider*>(hit); slider && slider->interactable) {
                 dragging_ = Ref<Slider>(slider);
                 Drag(*slider, point);
             }

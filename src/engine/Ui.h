@@ -1,7 +1,8 @@
 #pragma once
 // Screen-space UI. Coordinates are reference pixels of a 1080x1920 portrait canvas, origin top
 // left, y down. Each widget sits on an object with a UiRect; a Canvas is the root of a UI tree.
-// Later siblings draw on top, and the topmost interactable button under the pointer takes it.
+// Later siblings draw on top, and the topmost button under the pointer takes it; one that is not
+// interactable takes it too, without a click, so a greyed-out button never lets a tap through.
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,7 +142,8 @@ struct ColorGradient {
 class UiEvents {
 public:
     void Process(class World& world, Input& input);
-    // The topmost interactable button or slider under a point, in draw order; nullptr if none.
+    // The topmost button or slider under a point, in draw order, interactable or not (one that is
+    // not takes the press without reacting); nullptr if none.
     Component* HitTest(class World& world, glm::vec2 referencePoint);
 
 private:

@@ -136,24 +136,34 @@ TEST(ColorGradient, EvaluatesLinearlyBetweenSortedKeysAndClamps) {
     }
 }
 
+// Counts the presses the scene sees.
+class PointerDowns : public Component {
+public:
+    int downs = 0;
+    void Update() override { downs += World::Current().GetInput().PointerDown() ? 1 : 0; }
+};
+
 TEST_F(UiTest, TapClicksOnlyALiveInteractableButtonUnderThePointer) {
     struct Case {
         const char* name;
         glm::vec2 tap;
         bool interactable, active, enabled;
         int clicks;
+        bool sceneSees;
     };
     const Case cases[] = {
-        {"inside", {540, 960}, true, true, true, 1},
-        {"on the edge", {640, 1010}, true, true, true, 1},
-        {"outside", {540, 1020}, true, true, true, 0},
-        {"not interactable", {540, 960}, false, true, true, 0},
-        {"inactive object", {540, 960}, true, false, true, 0},
-        {"disabled button", {540, 960}, true, true, false, 0},
+        {"inside", {540, 960}, true, true, true, 1, false},
+        {"on the edge", {640, 1010}, true, true, true, 1, false},
+        {"outside", {540, 1020}, true, true, true, 0, true},
+        {"not interactable: in the way all the same", {540, 960}, false, true, true, 0, false},
+        {"inactive object", {540, 960}, true, false, true, 0, true},
+        {"disabled button", {540, 960}, true, true, false, 0, true},
     };
+    auto* scene = tw.World().CreateObject("Scene")->AddComponent<PointerDowns>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int clicks = 0;
+        scene->downs = 0;
         Button* b = MakeButton(canvas, "Bid", {540, 960}, &clicks);
         b->interactable = c.interactable;
         b->SetEnabled(c.enabled);
@@ -161,6 +171,7 @@ TEST_F(UiTest, TapClicksOnlyALiveInteractableButtonUnderThePointer) {
         tw.Tap(c.tap.x, c.tap.y);
         tw.Frames(2);
         EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(scene->downs, c.sceneSees ? 1 : 0);
         EXPECT_EQ(tw.World().GetInput().PointerOverUi(), false);
         tw.World().Destroy(&b->Owner());
         tw.Frame();
