@@ -408,6 +408,14 @@ TEST_F(WindowTest, CanvasesDrawBySortOrderThenSceneOrder) {
     World().Find("Front")->SetActive(false);
     Frames(1);
     EXPECT_LT(Distance(Shoot().At(270, 480), {0, 1, 0, 1}), 0.02f) << "equal orders keep scene order";
+    // A disabled canvas nested in a drawn one hides its widgets, as it keeps taps from them.
+    Engine::SceneObject* nested = World().CreateObject("Nested", World().Find("Also back"));
+    nested->AddComponent<Engine::Canvas>()->SetEnabled(false);
+    Engine::SceneObject* cover = World().CreateObject("Cover", nested);
+    cover->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 400.0f});
+    cover->AddComponent<Engine::Image>()->color = {1, 1, 0, 1};
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(270, 480), {0, 1, 0, 1}), 0.02f);
 }
 
 TEST_F(WindowTest, AClickOutsideButtonsReachesTheSceneAndItsColliders) {

@@ -129,8 +129,9 @@ void UiPass::Draw(std::vector<Engine::Canvas*>& canvases, glm::vec2 viewport, fl
 void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     if (!isCanvasRoot) {
-        auto* nested = object.GetComponent<Engine::Canvas>();
-        if (nested && nested->Enabled()) return;  // drawn in its own sort order
+        // An enabled nested canvas draws in its own sort order; a disabled one hides its tree,
+        // which takes no taps either.
+        if (object.GetComponent<Engine::Canvas>()) return;
     }
     bool hasRect = false;
     Engine::Rect rect;
