@@ -102,6 +102,9 @@ bool ParseArguments(ECommand kind, std::string_view rest, ScriptCommand& command
 Script ParseScript(std::string_view text, std::string file) {
     Script script;
     script.file = std::move(file);
+    // Editors on Windows like to start a file with a byte order mark, invisible in the message
+    // "unknown command 'wait'" it would otherwise cause.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0;
     size_t pos = 0;
     while (pos <= text.size()) {

@@ -44,6 +44,7 @@ TEST(ScriptParse, ReadsEachCommand) {
         {.text = "dump", .kind = ECommand::Dump},
         {.text = "quit", .kind = ECommand::Quit},
         {.text = "  \twait   2  \r", .kind = ECommand::Wait, .seconds = 2.0},
+        {.text = "\xEF\xBB\xBFwait 3", .kind = ECommand::Wait, .seconds = 3.0},  // a byte order mark
     };
     for (const GoodLine& c : cases) {
         App::Script script = App::ParseScript(c.text, "s.txt");
