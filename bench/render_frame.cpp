@@ -17,6 +17,7 @@
 #include "app/demo/DemoComponents.h"
 #include "engine/Particles.h"
 #include "engine/Registry.h"
+#include "engine/Ui.h"
 #include "engine/World.h"
 #include "render/Window.h"
 #include "CountingAllocator.h"
@@ -52,6 +53,8 @@ void RenderFrame(benchmark::State& state) {
         return;
     }
     Engine::ParticleEffect* sparks = world.FindFirst<Engine::ParticleEffect>();
+    // The demo moves its slider every frame; the game's sliders have listeners as well.
+    if (Engine::Slider* slider = world.FindFirst<Engine::Slider>()) slider->AddListener([](float) {});
 
     auto frame = [&](int index) {
         // Keep sparks in the air so every frame draws particles.

@@ -179,7 +179,15 @@ void Slider::SetValue(float v) {
     if (v == value) return;
     value = v;
     const auto listeners = listeners_;
-    for (const auto& listener : listeners) Guarded(*this, "value", [&] { listener(value); });
+    if (!listeners) return;
+    for (const auto& listener : *listeners) Guarded(*this, "value", [&] { listener(value); });
+}
+
+void Slider::AddListener(std::function<void(float)> listener) {
+    auto next = std::make_shared<std::vector<std::function<void(float)>>>();
+    if (listeners_) *next = *listeners_;
+    next->push_back(std::move(listener));
+    listeners_ = std::move(next);
 }
 
 glm::vec4 ColorGradient::Evaluate(float t) const {

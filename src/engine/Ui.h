@@ -4,6 +4,7 @@
 // Later siblings draw on top, and the topmost button under the pointer takes it; one that is not
 // interactable takes it too, without a click, so a greyed-out button never lets a tap through.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,10 +118,12 @@ public:
     void VisitFields(FieldVisitor& v) override;
     float Normalized() const;
     void SetValue(float v);  // clamped; notifies listeners when it changes
-    void AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void(float)> listener);
 
 private:
-    std::vector<std::function<void(float)>> listeners_;
+    // Replaced, never edited, so that a listener may add listeners while SetValue walks the
+    // list, and a slider moved every frame notifies without copying it.
+    std::shared_ptr<const std::vector<std::function<void(float)>>> listeners_;
 };
 
 // A colour gradient: keys by time in 0..1, evaluated linearly and clamped at the ends.

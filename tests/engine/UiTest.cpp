@@ -291,6 +291,20 @@ TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
     EXPECT_EQ(changes, (std::vector<float>{2.5f, 10.0f}));
 }
 
+TEST_F(UiTest, SliderListenerMayAddListenersWhileNotified) {
+    Slider* s = tw.World().CreateObject("Volume", canvas)->AddComponent<Slider>();
+    std::vector<std::string> heard;
+    s->AddListener([&](float) {
+        heard.push_back("first");
+        if (heard.size() == 1) s->AddListener([&](float) { heard.push_back("added"); });
+    });
+    s->SetValue(0.5f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"})) << "a listener added meanwhile waits for the next change";
+    s->SetValue(0.5f);
+    s->SetValue(0.75f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "added"}));
+}
+
 TEST_F(UiTest, ButtonShowsItsState) {
     Button* b = MakeButton(canvas, "Bid", {540, 960}, nullptr);
     b->Owner().GetComponent<Image>()->sprite = "Sprites/bid.png";
