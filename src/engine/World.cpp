@@ -168,8 +168,9 @@ void World::DestroyRecursive(SceneObject& object) {
 
 void World::DestroyComponent(Component& component) {
     if (!component.IsAlive()) return;
-    routines_->StopAll(component);
     if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    // After OnDestroy: a routine it starts must not outlive the component's memory.
+    routines_->StopAll(component);
     component.Kill();
 }
 
@@ -419,6 +420,7 @@ void World::RunFrame(double realDelta) {
     time_.delta_ = realDelta;
     ++time_.frameCount_;
     const double gameDelta = realDelta * time_.timeScale_;
+    time_.gameDelta_ = gameDelta;
     time_.gameTime_ += gameDelta;
 
     // Input: UI buttons take their presses before the scene sees the pointer.
