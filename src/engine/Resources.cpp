@@ -101,8 +101,8 @@ std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_v
     std::vector<std::string> names;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            fs::path relative = fs::relative(it->path(), dir);
+        if (std::error_code entryError; it->is_regular_file(entryError) && it->path().extension() == ".json") {
+            fs::path relative = it->path().lexically_relative(dir);
             relative.replace_extension();
             names.push_back(relative.generic_string());
         }
