@@ -42,6 +42,9 @@ World::~World() {
     // Everything goes at once: nobody needs to hear that its contacts ended.
     if (physics_) physics_->ForgetContacts();
     // By index: an OnDestroy may create objects, and those go too.
+    std::vector<SceneObject*> all;
+    for (auto& root : roots_) all.push_back(root.get());
+    DestroyInOrder(all);
     for (size_t i = 0; i < roots_.size(); ++i) DestroyRecursive(*roots_[i]);
     live_.clear();
     pendingStart_.clear();
@@ -182,8 +185,30 @@ void World::DestroyRemnants(SceneObject& object, bool insideDead) {
     for (size_t i = 0; i < object.ChildCount(); ++i) DestroyRemnants(*object.Child(i), dead);
 }
 
+namespace {
+void CollectAwake(SceneObject& object, std::vector<Component*>& out) {
+    for (const auto& c : object.Components())
+        if (c->IsAlive() && c->HasAwoken()) out.push_back(c.get());
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectAwake(*object.Child(i), out);
+}
+}  // namespace
+
+// The destroy phase keeps the execution order like every other phase: all OnDestroy calls of the
+// trees that go together run in ascending order. What those calls add is swept up afterwards by
+// DestroyRecursive.
+void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
+    std::vector<Component*> awake;
+    for (SceneObject* tree : trees)
+        if (tree->IsAlive()) CollectAwake(*tree, awake);
+    std::stable_sort(awake.begin(), awake.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    });
+    for (Component* c : awake) DestroyComponent(*c);
+}
+
 void World::Destroy(SceneObject* object) {
     if (!object || !object->IsAlive()) return;
+    DestroyInOrder({object});
     DestroyRecursive(*object);
     destroyPending_ = true;
 }
@@ -398,6 +423,10 @@ void World::ReplaceScene(const fs::path& file, int index) {
         return;
     }
 
+    std::vector<SceneObject*> leaving;
+    for (auto& root : roots_)
+        if (!root->SurvivesLoad()) leaving.push_back(root.get());
+    DestroyInOrder(leaving);
     // By index: an OnDestroy may create objects, and they belong to the scene that is going.
     for (size_t i = 0; i < roots_.size(); ++i)
         if (!roots_[i]->SurvivesLoad()) DestroyRecursive(*roots_[i]);

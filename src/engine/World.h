@@ -131,6 +131,7 @@ private:
     void FlushDestroyed();
     void ReplaceScene(const std::filesystem::path& file, int index);
     void DestroyRecursive(SceneObject& object);
+    void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
     static bool RunsBefore(const Component* a, const Component* b);

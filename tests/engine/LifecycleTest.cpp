@@ -161,6 +161,14 @@ TEST_F(LifecycleTest, ErrorInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log.Errors()[0], "Error in Thrower.Update on Bad: boom");
 }
 
+TEST_F(LifecycleTest, UnloadingASceneCallsOnDestroyInExecutionOrder) {
+    LoadScene(kOrderScene);
+    calls.clear();
+    tw.World().LoadScene(0);
+    tw.Frame(0.001);
+    EXPECT_EQ(Only(".OnDestroy"), (std::vector<std::string>{"early.OnDestroy", "sys.OnDestroy", "inst.OnDestroy", "boot.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoadOthersDoNot) {
     LoadScene(kOrderScene);
     SceneObject* a = tw.World().Find("A");
