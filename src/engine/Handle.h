@@ -30,8 +30,10 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // Handles to destroyed objects compare equal to the empty handle, so `ref == nullptr`
+    // holds from the moment of Destroy.
     bool operator==(const Ref& other) const {
-        return id_.index == other.id_.index && id_.version == other.id_.version;
+        return (id_.index == other.id_.index && id_.version == other.id_.version) || (!Get() && !other.Get());
     }
     HandleTable::Id Id() const { return id_; }
 

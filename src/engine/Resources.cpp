@@ -43,13 +43,29 @@ fs::path Resources::Resolve(std::string_view path, std::string_view extension) c
     return full;
 }
 
-std::shared_ptr<ConfigAsset> Resources::LoadAsset(std::string_view path) {
-    if (auto it = assets_.find(path); it != assets_.end()) return it->second;
-    const fs::path file = Resolve(path);
+namespace {
+// One spelling per resource, so that "Set/a", "Set//a" and "./Set/a" share one cache entry.
+std::string CacheKey(std::string_view path) {
+    std::string key = fs::path(std::string(path)).lexically_normal().generic_string();
+    while (!key.empty() && key.back() == '/') key.pop_back();
+    return key;
+}
+}  // namespace
+
+void Resources::ReportWrongClass(std::string_view path, const std::type_info& wanted) {
+    const std::string& name = Registry::NameOf(wanted);
+    Log::Error("Asset \"{}\" is not a {}", path, name.empty() ? wanted.name() : name);
+}
+
+std::shared_ptr<ConfigAsset> Resources::LoadAsset(std::string_view requested) {
+    if (auto it = assets_.find(requested); it != assets_.end()) return it->second;
+    const fs::path file = Resolve(requested);
     if (file.empty()) {
-        Log::Error("Refused resource path \"{}\": it must stay inside the resources folder", path);
+        Log::Error("Refused resource path \"{}\": it must stay inside the resources folder", requested);
         return nullptr;
     }
+    const std::string path = CacheKey(requested);
+    if (auto it = assets_.find(path); it != assets_.end()) return it->second;
     try {
         const json j = detail::ReadJsonFile(file);
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
@@ -57,16 +73,16 @@ std::shared_ptr<ConfigAsset> Resources::LoadAsset(std::string_view path) {
         const std::string type = j["asset"].get<std::string>();
         auto asset = Registry::CreateAsset(type);
         if (!asset) throw detail::ContentError(file.string() + ": unknown asset class \"" + type + "\"");
-        asset->name_ = fs::path(std::string(path)).filename().string();
-        asset->path_ = std::string(path);
+        asset->name_ = fs::path(path).filename().string();
+        asset->path_ = path;
         // Cache before reading fields so that assets referring to each other terminate.
-        assets_[std::string(path)] = asset;
+        assets_[path] = asset;
         try {
             detail::TreeReader reader(file.string(), *this);
             if (j.contains("fields")) reader.ApplyFields(*asset, j["fields"], type);
             reader.ResolveReferences();
         } catch (...) {
-            assets_.erase(std::string(path));
+            assets_.erase(path);
             throw;
         }
         return asset;
@@ -85,13 +101,14 @@ std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_v
     std::vector<std::string> names;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            fs::path relative = fs::relative(it->path(), dir);
+        if (std::error_code entryError; it->is_regular_file(entryError) && it->path().extension() == ".json") {
+            fs::path relative = it->path().lexically_relative(dir);
             relative.replace_extension();
             names.push_back(relative.generic_string());
         }
     std::sort(names.begin(), names.end());
-    const std::string prefix = folder.empty() ? "" : std::string(folder) + "/";
+    const std::string folderKey = CacheKey(folder);
+    const std::string prefix = folderKey == "." ? "" : folderKey + "/";
     for (const auto& name : names) {
         // Templates share the folders with assets; only asset files are loaded here.
         if (!assets_.count(prefix + name)) {
@@ -107,11 +124,19 @@ std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_v
     return out;
 }
 
-SceneObject* Resources::LoadTemplate(std::string_view path) {
-    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
-    const fs::path file = Resolve(path);
+SceneObject* Resources::LoadTemplate(std::string_view requested) {
+    if (auto it = templates_.find(requested); it != templates_.end()) return it->second.get();
+    const fs::path file = Resolve(requested);
     if (file.empty()) {
-        Log::Error("Refused template path \"{}\": it must stay inside the resources folder", path);
+        Log::Error("Refused template path \"{}\": it must stay inside the resources folder", requested);
+        return nullptr;
+    }
+    const std::string path = CacheKey(requested);
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+    // A template is cached only once it is complete, so one that refers to itself (directly or
+    // through others) would otherwise be read again and again.
+    if (!templatesLoading_.insert(path).second) {
+        Log::Error("Cannot load template \"{}\": it refers to itself", path);
         return nullptr;
     }
     try {
@@ -122,9 +147,11 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
         auto root = reader.ReadObject(j["template"], "");
         reader.ResolveReferences();
         SceneObject* raw = root.get();
-        templates_[std::string(path)] = std::move(root);
+        templates_[path] = std::move(root);
+        templatesLoading_.erase(path);
         return raw;
     } catch (const std::exception& e) {
+        templatesLoading_.erase(path);
         Log::Error("Cannot load template \"{}\": {}", path, e.what());
         return nullptr;
     }

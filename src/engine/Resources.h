@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/ConfigAsset.h"
@@ -27,7 +29,10 @@ public:
     std::shared_ptr<ConfigAsset> LoadAsset(std::string_view path);
     template <class T>
     std::shared_ptr<T> Load(std::string_view path) {
-        return std::dynamic_pointer_cast<T>(LoadAsset(path));
+        std::shared_ptr<ConfigAsset> asset = LoadAsset(path);
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(asset);
+        if (asset && !typed) ReportWrongClass(path, typeid(T));
+        return typed;
     }
     // Every asset of class T in a folder and its subfolders, in path order.
     template <class T>
@@ -46,9 +51,11 @@ public:
     std::filesystem::path Resolve(std::string_view path, std::string_view extension = ".json") const;
 
 private:
+    static void ReportWrongClass(std::string_view path, const std::type_info& wanted);
     std::filesystem::path assetsRoot_;
     std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> assets_;
     std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
+    std::set<std::string, std::less<>> templatesLoading_;
 };
 
 }  // namespace Engine

@@ -28,7 +28,9 @@ private:
 // Frame time of the current world. Game time is scaled by the time scale (0 stops it).
 class Time {
 public:
-    float DeltaTime() const { return static_cast<float>(delta_ * timeScale_); }
+    // Fixed for the frame: a time-scale change takes effect from the next frame, so the deltas
+    // read during a frame add up to the game time.
+    float DeltaTime() const { return static_cast<float>(gameDelta_); }
     float UnscaledDeltaTime() const { return static_cast<float>(delta_); }
     double GameTime() const { return gameTime_; }
     double RealTime() const { return clock_->Now(); }
@@ -46,6 +48,7 @@ private:
     friend class World;
     std::shared_ptr<IClock> clock_ = std::make_shared<SteadyClock>();
     double delta_ = 0.0;
+    double gameDelta_ = 0.0;
     double gameTime_ = 0.0;
     double fixedAccumulator_ = 0.0;
     float timeScale_ = 1.0f;

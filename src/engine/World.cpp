@@ -41,7 +41,11 @@ World::World(WorldOptions options)
 World::~World() {
     // Everything goes at once: nobody needs to hear that its contacts ended.
     if (physics_) physics_->ForgetContacts();
-    for (auto& root : roots_) DestroyRecursive(*root);
+    // By index: an OnDestroy may create objects, and those go too.
+    std::vector<SceneObject*> all;
+    for (auto& root : roots_) all.push_back(root.get());
+    DestroyInOrder(all);
+    for (size_t i = 0; i < roots_.size(); ++i) DestroyRecursive(*roots_[i]);
     live_.clear();
     pendingStart_.clear();
     routines_.reset();
@@ -120,6 +124,9 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
     if (parent) {
         parent->AttachChild(std::move(copy));  // wakes through OnActivated
     } else {
+        // A root copy of a nested object stands where the original stands in the world.
+        raw->GetTransform().localPosition = original.GetTransform().Position();
+        raw->GetTransform().localRotation = original.GetTransform().Rotation();
         AttachRoot(std::move(copy));
         if (raw->ActiveInHierarchy()) OnActivated(*raw);
     }
@@ -150,28 +157,65 @@ SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& po
 
 void World::DestroyRecursive(SceneObject& object) {
     if (!object.IsAlive()) return;
-    for (size_t i = 0; i < object.ChildCount(); ++i) DestroyRecursive(*object.Child(i));
-    for (const auto& c : object.Components()) {
-        if (!c->IsAlive()) continue;
-        routines_->StopAll(*c);
-        if (c->awoken_) RunGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        c->Kill();
+    // By index, and a child that an OnDestroy moved away does not make the walk skip its
+    // successor: callbacks may add components and move or create objects meanwhile.
+    for (size_t i = 0; i < object.ChildCount();) {
+        SceneObject* child = object.Child(i);
+        if (child->IsAlive()) DestroyRecursive(*child);
+        if (i < object.ChildCount() && object.Child(i) == child) ++i;
     }
+    for (size_t i = 0; i < object.Components().size(); ++i) DestroyComponent(*object.Components()[i]);
     object.Kill();
     object.RefreshActiveInHierarchy(false);
 }
 
+void World::DestroyComponent(Component& component) {
+    if (!component.IsAlive()) return;
+    if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    // After OnDestroy: a routine it starts must not outlive the component's memory.
+    routines_->StopAll(component);
+    component.Kill();
+}
+
+void World::DestroyRemnants(SceneObject& object, bool insideDead) {
+    if (insideDead) DestroyRecursive(object);
+    const bool dead = !object.IsAlive();
+    if (dead)
+        for (size_t i = 0; i < object.Components().size(); ++i) DestroyComponent(*object.Components()[i]);
+    for (size_t i = 0; i < object.ChildCount(); ++i) DestroyRemnants(*object.Child(i), dead);
+}
+
+namespace {
+void CollectAwake(SceneObject& object, std::vector<Component*>& out) {
+    for (const auto& c : object.Components())
+        if (c->IsAlive() && c->HasAwoken()) out.push_back(c.get());
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectAwake(*object.Child(i), out);
+}
+}  // namespace
+
+// The destroy phase keeps the execution order like every other phase: all OnDestroy calls of the
+// trees that go together run in ascending order. What those calls add is swept up afterwards by
+// DestroyRecursive.
+void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
+    std::vector<Component*> awake;
+    for (SceneObject* tree : trees)
+        if (tree->IsAlive()) CollectAwake(*tree, awake);
+    std::stable_sort(awake.begin(), awake.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    });
+    for (Component* c : awake) DestroyComponent(*c);
+}
+
 void World::Destroy(SceneObject* object) {
     if (!object || !object->IsAlive()) return;
+    DestroyInOrder({object});
     DestroyRecursive(*object);
     destroyPending_ = true;
 }
 
 void World::Destroy(Component* component) {
     if (!component || !component->IsAlive()) return;
-    routines_->StopAll(*component);
-    if (component->awoken_) RunGuarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
-    component->Kill();
+    DestroyComponent(*component);
     destroyPending_ = true;
 }
 
@@ -243,34 +287,38 @@ void World::OnActivated(SceneObject& object) {
     AwakeAndQueue(woken);
 }
 
+// Execution order, then creation order: a total order, so sorting needs no stable (allocating)
+// variant.
+bool World::RunsBefore(const Component* a, const Component* b) {
+    const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+}
+
 void World::RunPendingStarts() {
-    std::vector<Component*> waiting;  // queued but inactive: they start once active again
+    // Components queued while inactive or disabled wait here every frame; the two lists keep
+    // their buffers so that waiting costs no allocation.
+    startWaiting_.clear();
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-        });
-        for (Component* c : batch) {
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_);
+        std::sort(startBatch_.begin(), startBatch_.end(), RunsBefore);
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
             if (!c->IsAlive() || c->started_) continue;
             if (!c->IsActiveAndEnabled()) {
-                waiting.push_back(c);
+                startWaiting_.push_back(c);
                 continue;
             }
             c->started_ = true;
             RunGuarded(*c, "Start", [&] { c->Start(); });
         }
     }
-    pendingStart_.swap(waiting);
+    pendingStart_.swap(startWaiting_);
 }
 
 void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
-    std::stable_sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) {
-        const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-    });
+    std::sort(live_.begin(), live_.end(), RunsBefore);
     liveDirty_ = false;
 }
 
@@ -282,6 +330,9 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
 }
 
 void World::FlushDestroyed() {
+    // What was attached to a destroyed tree after its Destroy (a reparented object, a component
+    // added from an OnDestroy) goes with it now, before any memory is freed.
+    for (size_t i = 0; i < roots_.size(); ++i) DestroyRemnants(*roots_[i], false);
     destroyPending_ = false;
     // Pointers to dead components leave the call lists before their memory goes.
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
@@ -372,8 +423,13 @@ void World::ReplaceScene(const fs::path& file, int index) {
         return;
     }
 
+    std::vector<SceneObject*> leaving;
     for (auto& root : roots_)
-        if (!root->SurvivesLoad()) DestroyRecursive(*root);
+        if (!root->SurvivesLoad()) leaving.push_back(root.get());
+    DestroyInOrder(leaving);
+    // By index: an OnDestroy may create objects, and they belong to the scene that is going.
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (!roots_[i]->SurvivesLoad()) DestroyRecursive(*roots_[i]);
     FlushDestroyed();
 
     std::vector<Component*> woken;
@@ -393,6 +449,7 @@ void World::RunFrame(double realDelta) {
     time_.delta_ = realDelta;
     ++time_.frameCount_;
     const double gameDelta = realDelta * time_.timeScale_;
+    time_.gameDelta_ = gameDelta;
     time_.gameTime_ += gameDelta;
 
     // Input: UI buttons take their presses before the scene sees the pointer.

@@ -131,6 +131,10 @@ private:
     void FlushDestroyed();
     void ReplaceScene(const std::filesystem::path& file, int index);
     void DestroyRecursive(SceneObject& object);
+    void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
+    void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
+    void DestroyRemnants(SceneObject& object, bool insideDead);
+    static bool RunsBefore(const Component* a, const Component* b);
     void AttachRoot(std::unique_ptr<SceneObject> root);
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);  // named "(Clone)"
 
@@ -151,6 +155,8 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> live_;  // awake components, sorted by execution order
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    std::vector<Component*> startWaiting_;
     bool liveDirty_ = false;
     bool destroyPending_ = false;
     std::vector<std::string> buildScenes_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,6 +12,22 @@
 #include "support/TestWorld.h"
 
 using namespace Engine;
+
+// Counts heap allocations of this test program so that a steady frame can be shown to make none.
+namespace {
+std::atomic<long> heapAllocations{0};
+}
+void* operator new(std::size_t size) {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The matching release for the allocation above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 std::vector<std::string> calls;
@@ -106,6 +127,8 @@ TEST_F(LifecycleTest, DestroyedObjectEmptiesHandlesAtOnceAndIsNeverCalledAgain) 
     tw.World().Destroy(b);
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childComponent);
+    EXPECT_TRUE(handle == nullptr);
+    EXPECT_TRUE(childComponent == Ref<Recorder<-5>>());
     EXPECT_EQ(calls, (std::vector<std::string>{"early.OnDestroy", "inst.OnDestroy"}));
     calls.clear();
     tw.Frames(3, 0.02);
@@ -138,6 +161,14 @@ TEST_F(LifecycleTest, ErrorInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log.Errors()[0], "Error in Thrower.Update on Bad: boom");
 }
 
+TEST_F(LifecycleTest, UnloadingASceneCallsOnDestroyInExecutionOrder) {
+    LoadScene(kOrderScene);
+    calls.clear();
+    tw.World().LoadScene(0);
+    tw.Frame(0.001);
+    EXPECT_EQ(Only(".OnDestroy"), (std::vector<std::string>{"early.OnDestroy", "sys.OnDestroy", "inst.OnDestroy", "boot.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoadOthersDoNot) {
     LoadScene(kOrderScene);
     SceneObject* a = tw.World().Find("A");
@@ -165,4 +196,94 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsFirstU
     calls.clear();
     tw.Frame(0.001);
     EXPECT_EQ(calls, (std::vector<std::string>{"late.Start", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
+    struct Idle : Component {
+        int ticks = 0;
+        void Update() override { ++ticks; }
+    };
+    Registry::Component<Idle>("Idle");
+    LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Idle"}, {"type": "Idle", "enabled": false}]}]})");
+    // Awake, then made inactive before its Start: it waits for its Start every frame.
+    SceneObject* sleeper = tw.World().CreateObject("Sleeper");
+    sleeper->AddComponent<Idle>();
+    sleeper->SetActive(false);
+    tw.Frames(3);
+    const long before = heapAllocations.load();
+    tw.Frames(10);
+    EXPECT_EQ(heapAllocations.load() - before, 0);
+    EXPECT_EQ(tw.World().Find("A")->GetComponent<Idle>()->ticks, 13);
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedByAnOnDestroyDuringALoadGoWithTheOldScene) {
+    struct Spawner : Component {
+        void OnDestroy() override {
+            for (int i = 0; i < 40; ++i) World::Current().CreateObject("Spawned");
+        }
+    };
+    Registry::Component<Spawner>("Spawner");
+    LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Spawner"}]},
+                              {"name": "B", "components": [{"type": "Rec0", "fields": {"tag": "b"}}]}]})");
+    Ref<SceneObject> oldB(tw.World().Find("B"));
+    tw.World().LoadScene(0);
+    tw.Frame();
+    EXPECT_FALSE(oldB);
+    EXPECT_EQ(tw.World().Find("Spawned"), nullptr);
+    ASSERT_EQ(tw.World().Roots().size(), 2u);
+    EXPECT_NE(tw.World().Find("A")->GetComponent<Spawner>(), nullptr);
+}
+
+// However something ends up attached to a tree that is being destroyed, it goes with the tree:
+// its OnDestroy runs, its handle empties, and it is never called again.
+TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
+    struct Mover : Component {
+        void OnDestroy() override { World::Current().Find("P/C2")->SetParent(nullptr); }
+    };
+    struct Adder : Component {
+        void OnDestroy() override { Owner().AddComponent<Recorder<0>>()->tag = "added"; }
+    };
+    Registry::Component<Mover>("Mover");
+    Registry::Component<Adder>("Adder");
+    struct Case {
+        const char* name;
+        // Destroys "P" in some way and returns the component that has to go with it.
+        std::function<Component*(World&)> act;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"reparented under it after its Destroy", [](World& w) -> Component* {
+             SceneObject* p = w.Find("P");
+             SceneObject* loose = w.Find("Loose");
+             w.Destroy(p);
+             loose->SetParent(p);
+             return loose->GetComponent<Recorder<0>>();
+         }, "loose"},
+        {"a sibling's OnDestroy moved the child before it", [](World& w) -> Component* {
+             Component* c3 = w.Find("P/C3")->GetComponent<Recorder<0>>();
+             w.Destroy(w.Find("P"));
+             return c3;
+         }, "c3"},
+        {"added by an OnDestroy on the object", [](World& w) -> Component* {
+             SceneObject* p = w.Find("P");
+             w.Destroy(p);
+             return p->Components().back().get();
+         }, "added"},
+    };
+    for (const auto& c : cases) {
+        LoadScene(R"({"objects": [
+          {"name": "P", "components": [{"type": "Adder"}], "children": [
+            {"name": "C1", "components": [{"type": "Mover"}]},
+            {"name": "C2"},
+            {"name": "C3", "components": [{"type": "Rec0", "fields": {"tag": "c3"}}]}]},
+          {"name": "Loose", "components": [{"type": "Rec0", "fields": {"tag": "loose"}}]}]})");
+        tw.Frame();
+        calls.clear();
+        Ref<Component> gone(c.act(tw.World()));
+        tw.Frames(2);
+        EXPECT_FALSE(gone) << c.name;
+        const std::string tag = c.tag;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), tag + ".OnDestroy"), 1) << c.name;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), tag + ".Update"), 0) << c.name;
+    }
 }

@@ -65,6 +65,34 @@ TEST_F(TemplateTest, CopyOfALiveObjectIsIndependentOfTheOriginal) {
     EXPECT_TRUE(Ref<SceneObject>(b));
     tw.Frame();
     EXPECT_NE(tw.World().Find("A(Clone)"), nullptr);
+
+    // A copy of a nested object, made a root, stands where the original stands.
+    SceneObject* holder = tw.World().CreateObject("Holder");
+    holder->GetTransform().localPosition = {10, 0, 0};
+    holder->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    SceneObject* nested = tw.World().CreateObject("Nested", holder);
+    nested->GetTransform().localPosition = {0, 0, 2};
+    SceneObject* loose = tw.World().Instantiate(*nested);
+    ASSERT_EQ(loose->Parent(), nullptr);
+    const glm::vec3 want = nested->GetTransform().Position();
+    const glm::vec3 got = loose->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(got, want), 0.0f, 1e-5f) << got.x << "," << got.y << "," << got.z;
+    EXPECT_NEAR(std::abs(glm::dot(loose->GetTransform().Rotation(), nested->GetTransform().Rotation())), 1.0f, 1e-5f);
+}
+
+TEST_F(TemplateTest, TemplatesThatReferToThemselvesAreRefused) {
+    const char* kLoop = R"({"template": {"name": "Loop", "components": [{"type": "Linker", "fields": {"target": {"template": "Loop"}}}]}})";
+    const char* kPing = R"({"template": {"name": "Ping", "components": [{"type": "Linker", "fields": {"target": {"template": "Pong"}}}]}})";
+    const char* kPong = R"({"template": {"name": "Pong", "components": [{"type": "Linker", "fields": {"target": {"template": "Ping"}}}]}})";
+    tw.Assets().Write("Resources/Loop.json", kLoop);
+    tw.Assets().Write("Resources/Ping.json", kPing);
+    tw.Assets().Write("Resources/Pong.json", kPong);
+    for (const char* path : {"Loop", "Ping"}) {
+        Log::LogCapture log;
+        EXPECT_EQ(tw.World().GetResources().LoadTemplate(path), nullptr) << path;
+        EXPECT_TRUE(log.Contains("it refers to itself")) << path;
+        EXPECT_TRUE(log.Contains(std::string("Cannot load template \"") + path + "\"")) << path;
+    }
 }
 
 TEST_F(TemplateTest, ConfigAssetsAreSharedPerPathAndPathsStayInsideResources) {
@@ -80,7 +108,15 @@ TEST_F(TemplateTest, ConfigAssetsAreSharedPerPathAndPathsStayInsideResources) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->speed, 7);
     EXPECT_EQ(a.get(), res.Load<Tuning>("Tuning").get());
+    EXPECT_EQ(a.get(), res.Load<Tuning>("./Tuning").get()) << "one path, however it is spelled";
     EXPECT_EQ(a->Name(), "Tuning");
+    {
+        struct Unrelated : ConfigAsset {};
+        Log::LogCapture log;
+        EXPECT_EQ(res.Load<Unrelated>("Tuning"), nullptr);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("\"Tuning\""), std::string::npos) << log.Errors()[0];
+    }
 
     Log::LogCapture log;
     for (const char* bad : {"../secret", "/etc/passwd", "a/../../secret", "C:\\x", ""}) {
@@ -104,4 +140,7 @@ TEST_F(TemplateTest, LoadAllTakesAssetsOfOneClassFromAFolderAndItsSubfoldersOnly
     std::vector<std::string> paths;
     for (auto& a : tw.World().GetResources().LoadAll<Tuning>("Set")) paths.push_back(a->ResourcePath());
     EXPECT_EQ(paths, (std::vector<std::string>{"Set/Deep/c", "Set/a", "Set/b"}));
+    const auto again = tw.World().GetResources().LoadAll<Tuning>("Set/");
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[1].get(), tw.World().GetResources().Load<Tuning>("Set/a").get()) << "shared per path";
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "engine/Random.h"
+#include "engine/RoutineRunner.h"
 #include "engine/Signal.h"
 #include "support/TestWorld.h"
 
@@ -88,6 +89,34 @@ TEST(Routines, NextFrameAndStoppingWithTheOwner) {
     tw.World().Destroy(&v->Owner());
     tw.Seconds(2.0);
     EXPECT_EQ(trace.back(), "game start") << "a destroyed owner's routine never resumes";
+
+    struct LastWords : Waiter {
+        void OnDestroy() override { StartRoutine(Real()); }
+    };
+    auto* last = tw.World().CreateObject("L")->AddComponent<LastWords>();
+    const size_t running = tw.World().Routines().Running();
+    tw.World().Destroy(&last->Owner());
+    EXPECT_EQ(tw.World().Routines().Running(), running) << "a routine started in OnDestroy ends with it";
+    tw.Seconds(2.0);
+    EXPECT_EQ(trace.back(), "game start");
+}
+
+TEST(Time, ATimeScaleChangeTakesEffectFromTheNextFrame) {
+    struct Pauser : Component {
+        int ExecutionOrder() const override { return -1; }
+        void Update() override { World::Current().GetTime().SetTimeScale(0.0f); }
+    };
+    struct Reader : Component {
+        double deltas = 0;
+        void Update() override { deltas += World::Current().GetTime().DeltaTime(); }
+    };
+    Testing::TestWorld tw;
+    SceneObject* o = tw.World().CreateObject("O");
+    o->AddComponent<Pauser>();
+    auto* reader = o->AddComponent<Reader>();
+    tw.Frames(3, 0.1);
+    EXPECT_NEAR(tw.World().GetTime().GameTime(), 0.1, 1e-9);
+    EXPECT_NEAR(reader->deltas, tw.World().GetTime().GameTime(), 1e-6) << "the frame's deltas add up to its game time";
 }
 
 TEST(Signals, OneInstancePerTypeOrderedListenersAndClear) {
