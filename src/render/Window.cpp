@@ -70,7 +70,14 @@ struct Window::Impl {
     Engine::Light* light = nullptr;
     int frame = 0;
 
-    bool minimised = false;
+    // Phones report going to the background twice, as an app event and as a minimised window;
+    // the game hears of each change once.
+    bool paused = false;
+    void SetPaused(Engine::World& world, bool value) {
+        if (value == paused) return;
+        paused = value;
+        world.NotifyPause(value);
+    }
     bool fingerDown = false;
     SDL_FingerID finger = 0;
 
@@ -263,23 +270,17 @@ void Window::PumpEvents(Engine::World& world) {
                 input.FeedPointer(isDown, reference);
                 break;
             }
-            case SDL_APP_DIDENTERBACKGROUND: world.NotifyPause(true); break;
-            case SDL_APP_WILLENTERFOREGROUND: world.NotifyPause(false); break;
+            case SDL_APP_DIDENTERBACKGROUND: impl_->SetPaused(world, true); break;
+            case SDL_APP_WILLENTERFOREGROUND: impl_->SetPaused(world, false); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: world.NotifyFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: world.NotifyFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!impl_->minimised) world.NotifyPause(true);
-                        impl_->minimised = true;
-                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: impl_->SetPaused(world, true); break;
                     // A window that was maximised before it was minimised comes back maximised,
                     // with no restore event.
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        if (impl_->minimised) world.NotifyPause(false);
-                        impl_->minimised = false;
-                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED: impl_->SetPaused(world, false); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         drawable = impl_->DrawableSize();
                         if (drawable.x > 0 && drawable.y > 0) screen.SetSize(drawable.x, drawable.y);

@@ -449,6 +449,16 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);  // back from the task bar as it was: maximised
     pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    auto pushAppEvent = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+    // A phone going to the background and back says so twice each way.
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushAppEvent(SDL_APP_DIDENTERBACKGROUND);
+    pushAppEvent(SDL_APP_WILLENTERFOREGROUND);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);  // closing the last window: a close, then a quit
     SDL_Event quit{};
@@ -456,7 +466,7 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     SDL_PushEvent(&quit);
     window_->PumpEvents(World());
     EXPECT_EQ(probe->events, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "pause 1", "pause 0",
-                                                       "focus 1", "quit"}));
+                                                       "pause 1", "pause 0", "focus 1", "quit"}));
     EXPECT_TRUE(World().QuitRequested());
 }
 
