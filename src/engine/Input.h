@@ -17,6 +17,9 @@ public:
     // Fed by the platform (window events, script taps, tests), before the frame runs.
     void FeedPointer(bool pressed, glm::vec2 referencePosition);
     void FeedMove(glm::vec2 referencePosition) { position_ = referencePosition; }
+    // The press ends without a release (the window lost focus while it was held, so its release
+    // will never come): nothing is clicked, and the next press counts again.
+    void CancelPointer() { down_ = held_ = false; }
 
 private:
     friend class World;

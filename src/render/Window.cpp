@@ -275,7 +275,11 @@ void Window::PumpEvents(Engine::World& world) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: world.NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: world.NotifyFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.CancelPointer();
+                        impl_->fingerDown = false;
+                        world.NotifyFocus(false);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: impl_->SetPaused(world, true); break;
                     // A window that was maximised before it was minimised comes back maximised,
                     // with no restore event.

@@ -432,6 +432,27 @@ TEST_F(WindowTest, AClickOutsideButtonsReachesTheSceneAndItsColliders) {
     EXPECT_EQ(clicks, 0);
 }
 
+// Switching away while the mouse is held: the release happens elsewhere and never arrives.
+TEST_F(WindowTest, APressHeldWhenFocusIsLostEndsWithoutAClick) {
+    LoadDemo();
+    Frames(1);
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    int clicks = 0;
+    World().Find("Canvas/Burst")->GetComponent<Engine::Button>()->AddListener([&] { ++clicks; });
+    PushMouse(SDL_MOUSEBUTTONDOWN, PixelRect("Canvas/Burst").Center());
+    Frames(1);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    Frames(1);
+    Click(PixelOf("Crate"));
+    Frames(1);
+    EXPECT_EQ(probe->pointerDowns, 1) << "the first tap back in the window counts";
+    EXPECT_EQ(probe->hitName, "Crate");
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     LoadDemo();
     auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
