@@ -396,6 +396,11 @@ bool World::LoadSceneNow(int index) {
         Log::Error("No scene with index {} in the build's scene list ({} scenes)", index, buildScenes_.size());
         return false;
     }
+    if (callbackDepth_ > 0) {
+        Log::Error("LoadSceneNow({}) was called from a component callback; the scene loads at the end of the frame", index);
+        pendingScene_ = index;
+        return true;
+    }
     const fs::path file = resources_.AssetsRoot() / buildScenes_[index];
     const int loadsBefore = sceneLoads_;
     ReplaceScene(file, index);
@@ -403,6 +408,10 @@ bool World::LoadSceneNow(int index) {
 }
 
 bool World::LoadSceneFile(const fs::path& file) {
+    if (callbackDepth_ > 0) {
+        Log::Error("LoadSceneFile({}) was called from a component callback and was refused", file.string());
+        return false;
+    }
     const int loadsBefore = sceneLoads_;
     ReplaceScene(file, -1);
     return sceneLoads_ != loadsBefore;

@@ -80,7 +80,9 @@ public:
     const std::vector<std::string>& BuildScenes() const { return buildScenes_; }
     void LoadScene(int index);  // replaces the scene at the end of this frame
     // Replaces the scene now (start-up, tests). False, with one error line, if the file is
-    // missing or broken; the current scene then stays.
+    // missing or broken; the current scene then stays. From inside a component callback the
+    // running component would be freed under its own feet, so there LoadSceneNow falls back to
+    // LoadScene and LoadSceneFile refuses, each with an error line.
     bool LoadSceneNow(int index);
     bool LoadSceneFile(const std::filesystem::path& file);
     int ActiveSceneIndex() const { return activeScene_; }
@@ -112,6 +114,10 @@ public:
     void OnActivated(SceneObject& object);
     template <class Fn>
     void RunGuarded(Component& component, const char* phase, Fn&& call) {
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{++callbackDepth_};
         try {
             call();
         } catch (const std::exception& e) {
@@ -164,6 +170,7 @@ private:
     int activeScene_ = -1;
     int sceneLoads_ = 0;
     bool quitRequested_ = false;
+    int callbackDepth_ = 0;  // component callbacks running right now
     uint64_t nextSequence_ = 1;
 };
 

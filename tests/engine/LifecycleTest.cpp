@@ -161,6 +161,20 @@ TEST_F(LifecycleTest, ErrorInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log.Errors()[0], "Error in Thrower.Update on Bad: boom");
 }
 
+TEST_F(LifecycleTest, ALoadRequestedInsideACallbackWaitsForTheEndOfTheFrame) {
+    struct Reloader : Component {
+        void Update() override { World::Current().LoadSceneNow(0); }
+    };
+    Registry::Component<Reloader>("Reloader");
+    LoadScene(R"({"objects": [{"name": "R", "components": [{"type": "Reloader"}, {"type": "Rec10", "fields": {"tag": "after"}}]}]})");
+    Log::LogCapture log;
+    calls.clear();
+    tw.Frame(0.001);
+    EXPECT_EQ(tw.World().SceneLoadCount(), 2);
+    EXPECT_EQ(calls.front(), "after.Update") << "the frame finished before the scene went";
+    EXPECT_TRUE(log.Contains("was called from a component callback"));
+}
+
 TEST_F(LifecycleTest, UnloadingASceneCallsOnDestroyInExecutionOrder) {
     LoadScene(kOrderScene);
     calls.clear();
