@@ -76,6 +76,10 @@ struct TweenRunner::Impl {
     std::vector<uint32_t> free;
     std::vector<uint8_t> used;
     std::vector<uint32_t> bornInTick;  // tweens added by a completion wait for the next tick
+    // Running tweens in the order they were started, so that of two tweens on one property the
+    // newer one writes last and wins, whichever slots they took. Entries of released slots are
+    // recognised by their id and swept after each tick.
+    std::vector<TweenId> order;
     uint32_t tick = 0;
     uint32_t serial = 0;
     size_t running = 0;
@@ -124,6 +128,7 @@ TweenState* TweenRunner::Add(TweenState&& tween) {
     s.id.value = (uint64_t(++m.serial) << 32) | (index + 1);
     m.used[index] = 1;
     m.bornInTick[index] = m.tick;
+    m.order.push_back(s.id);
     ++m.running;
     return &s;
 }
@@ -133,9 +138,11 @@ TweenState* TweenRunner::Find(TweenId id) { return impl_->Slot(id); }
 void TweenRunner::Tick(float gameDelta) {
     Impl& m = *impl_;
     ++m.tick;
-    // Walk by index: a completion may add tweens (new slots, or freed ones) or cancel others.
-    for (uint32_t i = 0; i < m.slots.size(); ++i) {
-        if (!m.used[i] || m.bornInTick[i] == m.tick) continue;
+    // Walk by position: a completion may add tweens (new slots, or freed ones) or cancel others.
+    for (size_t k = 0; k < m.order.size(); ++k) {
+        if (!m.Slot(m.order[k])) continue;
+        const uint32_t i = uint32_t((m.order[k].value & 0xffffffffu) - 1);
+        if (m.bornInTick[i] == m.tick) continue;
         TweenState& s = m.slots[i];
         SceneObject* object = s.target.Get();
         if (!object) {
@@ -166,6 +173,10 @@ void TweenRunner::Tick(float gameDelta) {
             Log::Error("A tween completion on '{0}' failed with an unknown error", object->Path());
         }
     }
+    size_t kept = 0;
+    for (size_t k = 0; k < m.order.size(); ++k)
+        if (m.Slot(m.order[k])) m.order[kept++] = m.order[k];
+    m.order.resize(kept);
 }
 
 void TweenRunner::Cancel(TweenId id) {

@@ -191,6 +191,19 @@ TEST_F(TweenTest, CancelStopsWithoutCompletion) {
     EXPECT_EQ(tw.World().Tweens().Running(), 0u);
 }
 
+TEST_F(TweenTest, OfTwoTweensOnOnePropertyTheNewerWinsWhicheverSlotItTook) {
+    // Free the first slot so that the newer tween lands in front of the older one.
+    const TweenId early = Tween::Scale(*object, {5, 5, 5}, 10.0f).Id();
+    const TweenId older = Tween::MoveX(*object, -10, 1.0f).Id();
+    Tween::Cancel(early);
+    Tween::MoveX(*object, 10, 1.0f);
+    tw.Seconds(0.5);
+    EXPECT_TRUE(Tween::IsRunning(older));
+    EXPECT_GT(t.Position().x, 0.0f) << "the newer tween writes last every frame";
+    tw.Seconds(0.6);
+    EXPECT_NEAR(t.Position().x, 10.0f, 1e-4f);
+}
+
 TEST(TweenRunner, ReusesFreedSlotsAndStaleIdsFindNothing) {
     Testing::TestWorld tw;
     SceneObject* object = tw.World().CreateObject("Target");
