@@ -6,17 +6,14 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/Camera.h"
+#include "support/ExpectNear.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using Testing::ExpectNear;
 
 struct CameraTest : ::testing::Test {
     Testing::TestWorld tw;

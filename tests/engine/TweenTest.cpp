@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/TweenRunner.h"
+#include "support/ExpectNear.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -18,11 +19,7 @@ namespace {
 
 constexpr double Dt = 1.0 / 60.0;
 
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using Testing::ExpectNear;
 
 struct TweenTest : ::testing::Test {
     Testing::TestWorld tw;
