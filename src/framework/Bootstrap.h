@@ -12,7 +12,7 @@
 #include "framework/GameState.h"
 #include "framework/SystemTable.h"
 #include "records/GameConfig.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

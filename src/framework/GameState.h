@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "framework/SystemInterfaces.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

@@ -6,7 +6,7 @@
 #include "framework/FSMProcessor.h"
 #include "framework/GameState.h"
 #include "framework/GameStateSetuper.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

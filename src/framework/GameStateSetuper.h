@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

@@ -8,7 +8,7 @@
 #include "engine/Handle.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

@@ -9,7 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ui.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 #include "ui/UIScreen.h"
 
 namespace Tamrin {

@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 namespace Tamrin {
 

@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "framework/FSMProcessor.h"
 #include "support/TestWorld.h"
-#include "ui/EGamestate.h"
+#include "records/EGamestate.h"
 
 using Tamrin::EGamestate;
 
