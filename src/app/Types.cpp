@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/demo/DemoComponents.h"
 #include "app/framework_demo/FrameworkDemo.h"
+#include "game/GameTypes.h"
 #include "engine/Registry.h"
 #include "framework/FrameworkTypes.h"
 #include "records/RecordTypes.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
     Tamrin::RegisterUiTypes();
     Tamrin::RegisterServiceTypes();
     RegisterAnalyticsTypes();
+    RegisterGameTypes();
     Demo::RegisterDemoTypes();
     FrameworkDemo::RegisterTypes();
 }
