@@ -521,3 +521,66 @@ TEST_F(WindowTest, MissingSpritesAndFontsAreReportedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, WidgetsDrawWhereTheyTakeTaps) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    auto addPanel = [&](const char* name, vec4 color) {
+        Engine::SceneObject* panel = World().CreateObject(name, canvas);
+        panel->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 300.0f});
+        panel->AddComponent<Engine::Image>()->color = color;
+        return panel;
+    };
+    Engine::SceneObject* red = addPanel("Red", {1, 0, 0, 1});
+    addPanel("Blue", {0, 0, 1, 1});
+    int clicks = 0;
+    red->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
+    const vec2 centre(270.0f, 480.0f);  // pixels; the canvas is drawn at half scale
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(centre), {0, 0, 1, 1}), 0.02f) << "the later sibling on top";
+
+    red->SetAsLastSibling();
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(centre), {1, 0, 0, 1}), 0.02f);
+
+    red->GetTransform().localPosition = {0.0f, 500.0f, 0.0f};  // reference pixels, downwards
+    Frames(1);
+    Picture picture = Shoot();
+    EXPECT_LT(Distance(picture.At(centre), {0, 0, 1, 1}), 0.02f);
+    const vec2 moved = centre + vec2(0.0f, 250.0f);
+    EXPECT_LT(Distance(picture.At(moved), {1, 0, 0, 1}), 0.02f);
+    Click(centre);
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    Click(moved);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A greyed-out look of its own is shown as it is; a button's own picture is greyed out.
+TEST_F(WindowTest, ADisabledButtonShowsItsDisabledPictureUntinted) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    auto addImage = [&](vec2 center, const char* sprite) {
+        Engine::SceneObject* o = World().CreateObject("Picture", canvas);
+        o->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, center, {300.0f, 300.0f});
+        o->AddComponent<Engine::Image>()->sprite = sprite;
+        return o;
+    };
+    addImage({300, 600}, "Sprites/coin.png");
+    addImage({300, 1300}, "Sprites/crate.png");
+    auto* locked = addImage({780, 600}, "Sprites/crate.png")->AddComponent<Engine::Button>();
+    locked->SetPicture("Sprites/coin.png");
+    locked->interactable = false;
+    addImage({780, 1300}, "Sprites/crate.png")->AddComponent<Engine::Button>()->interactable =
+        false;
+    Frames(1);
+    Picture picture = Shoot();
+    auto at = [&](float x, float y) { return picture.At(vec2(x, y) * 0.5f); };
+    EXPECT_LT(Distance(at(780, 600), at(300, 600)), 0.02f);
+    EXPECT_GT(Distance(at(780, 1300), at(300, 1300)), 0.1f);
+}
+
+}  // namespace
