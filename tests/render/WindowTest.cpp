@@ -13,6 +13,7 @@
 #include "app/demo/DemoComponents.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Ui.h"
@@ -523,6 +524,57 @@ TEST_F(WindowTest, MissingSpritesAndFontsAreReportedNotFatal) {
 }  // namespace
 
 namespace {
+
+TEST_F(WindowTest, MaterialSlotsGiveTheMeshItsColourAndShading) {
+    Engine::SceneObject* cameraObject = World().CreateObject("Camera");
+    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    camera->skyBottomColor = camera->clearColor;
+    World().CreateObject("Sun")->AddComponent<Engine::Light>();
+    auto material = [](vec4 color, bool unlit, bool transparent) {
+        auto m = std::make_shared<Engine::Material>();
+        m->color = color;
+        m->unlit = unlit;
+        m->transparent = transparent;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        glm::vec2 at;  // world x, y; the boxes face the camera
+        std::shared_ptr<Engine::Material> slot;
+    } cases[] = {
+        {"unlit", {-1.4f, 2.0f}, material({0.8f, 0.2f, 0.2f, 1.0f}, true, false)},
+        {"lit", {1.4f, 2.0f}, material({0.2f, 0.3f, 0.9f, 1.0f}, false, false)},
+        {"transparent", {-1.4f, -2.0f}, material({1.0f, 1.0f, 1.0f, 0.5f}, true, true)},
+        {"opaque despite its alpha",
+         {1.4f, -2.0f},
+         material({0.9f, 0.8f, 0.1f, 0.5f}, true, false)},
+    };
+    for (const Case& c : cases) {
+        Engine::SceneObject* box = World().CreateObject(c.name);
+        box->GetTransform().localPosition = {c.at.x, c.at.y, 0.0f};
+        box->GetTransform().localScale = glm::vec3(1.6f);
+        auto* renderer = box->AddComponent<Engine::MeshRenderer>();
+        renderer->color = {0.0f, 1.0f, 0.0f, 1.0f};  // never shown: the slot wins
+        renderer->materials = {c.slot};
+    }
+    Frames(1);
+    Picture picture = Shoot();
+    auto pixel = [&](glm::vec2 at) {
+        return picture.At(vec2(270.0f + at.x * 96.0f, 480.0f - at.y * 96.0f));
+    };
+    const vec4 clear = camera->clearColor;
+    EXPECT_LT(Distance(pixel(cases[0].at), cases[0].slot->color), 0.02f)
+        << "unlit: the colour as it is";
+    const vec4 lit = pixel(cases[1].at);
+    EXPECT_TRUE(lit.b > lit.r && lit.b > lit.g) << "lit: the slot's blue, not the renderer's green";
+    EXPECT_GT(Distance(lit, cases[1].slot->color), 0.05f) << "and shaded by the light";
+    EXPECT_LT(Distance(pixel(cases[2].at), (vec4(1.0f) + clear) * 0.5f), 0.03f)
+        << "half see-through";
+    EXPECT_LT(Distance(pixel(cases[3].at), cases[3].slot->color), 0.02f);
+}
 
 TEST_F(WindowTest, WidgetsDrawWhereTheyTakeTaps) {
     Engine::SceneObject* canvas = World().CreateObject("Canvas");
