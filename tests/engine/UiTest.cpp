@@ -398,6 +398,28 @@ TEST_F(UiTest, MoveTweenCarriesAButtonsHitAreaAndItsChildren) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Panels that trade places share their rect and stand apart by local position; a move tween to
+// another panel's world position then lands on that panel, inside a moved, scaled container too.
+TEST_F(UiTest, PanelMovedToAnotherPanelsWorldPositionTakesItsPlace) {
+    SceneObject* column = tw.World().CreateObject("Column", canvas);
+    column->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 400}, {600, 600});
+    column->GetTransform().localPosition = {50, 30, 0};
+    column->GetTransform().localScale = {0.5f, 0.5f, 1};
+    SceneObject* slots[3];
+    for (int i = 0; i < 3; ++i) {
+        slots[i] = tw.World().CreateObject("Slot" + std::to_string(i), column);
+        slots[i]->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 100}, {500, 150});
+        slots[i]->GetTransform().localPosition = {0, 200.0f * i, 0};
+    }
+    const Rect first = slots[0]->GetComponent<UiRect>()->ScreenRect();
+    const glm::vec3 target = slots[0]->GetTransform().Position();
+    slots[2]->SetAsFirstSibling();
+    Tween::Move(*slots[2], target, 0.25f);
+    tw.Seconds(0.3);
+    ExpectRect(slots[2]->GetComponent<UiRect>()->ScreenRect(), first.min, first.max);
+    EXPECT_EQ(slots[2]->SiblingIndex(), 0);
+}
+
 TEST_F(UiTest, PanelThatIsARaycastTargetKeepsTheTapFromTheScene) {
     struct Case {
         const char* name;
