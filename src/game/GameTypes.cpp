@@ -1,15 +1,35 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/CameraZoomSystem.h"
 #include "game/Garage.h"
+#include "game/GarageBuyResultSystem.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/GarageResultScreen.h"
+#include "game/GarageSelectSystem.h"
+#include "game/GarageSelectingScreen.h"
+#include "game/IntroScreen.h"
+#include "game/IntroSystem.h"
+#include "game/MoneyCoolCounter.h"
+#include "game/ResultScreen.h"
+#include "game/ResultSystem.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
         Engine::Registry::Component<GarageItem>("GarageItem");
         Engine::Registry::Component<Garage>("Garage");
         Engine::Registry::Asset<GarageItemList>("GarageItemList");
+        Engine::Registry::Component<IntroSystem>("IntroSystem");
+        Engine::Registry::Component<IntroScreen>("IntroScreen");
+        Engine::Registry::Component<GarageSelectSystem>("GarageSelectSystem");
+        Engine::Registry::Component<GarageSelectingScreen>("GarageSelectingScreen");
+        Engine::Registry::Component<GarageBuyResultSystem>("GarageBuyResultSystem");
+        Engine::Registry::Component<CameraZoomSystem>("CameraZoomSystem");
+        Engine::Registry::Component<GarageResultScreen>("GarageResultScreen");
+        Engine::Registry::Component<ResultSystem>("ResultSystem");
+        Engine::Registry::Component<ResultScreen>("ResultScreen");
+        Engine::Registry::Component<MoneyCoolCounter>("MoneyCoolCounter");
         return true;
     }();
     (void)registered;

@@ -1,0 +1,7 @@
+#include "game/GarageBuyResultSystem.h"
+
+#include "game/SystemGuards.h"
+
+void GarageBuyResultSystem::OnInit() {
+    RequiredPanel(screen, *this).SetValues(game->payed, RoundGarage(*game, *this).itemTotalCost());
+}

@@ -1,0 +1,57 @@
+#include "game/IntroSystem.h"
+
+#include <stdexcept>
+
+#include "engine/Camera.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "framework/Bootstrap.h"
+#include "game/SystemGuards.h"
+
+namespace {
+
+Engine::SceneObject& MainCamera(const Engine::Component& asker) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) throw std::runtime_error(ConfigWhere(asker) + ": the scene has no main camera");
+    return camera->Owner();
+}
+
+}  // namespace
+
+void IntroSystem::OnInit() {
+    Engine::World& world = Engine::World::Current();
+    if (!_endPoint) throw std::runtime_error(ConfigWhere(*this) + ": _endPoint is not set");
+    if (!player->showTutorial)
+        for (const auto& object : _tutorial)
+            if (object) world.Destroy(object.Get());
+
+    Engine::Ref<IntroSystem> self(this);
+    if (player->showIntro) {
+        player->showIntro = false;
+        RequiredPanel(screen, *this).Init([self] {
+            if (self) self->OnTapToContinuePressed();
+        });
+    } else {
+        MainCamera(*this).GetTransform().SetPosition(_endPoint->GetTransform().Position());
+        LoadNextState();
+    }
+}
+
+void IntroSystem::OnTapToContinuePressed() {
+    Engine::SceneObject& camera = MainCamera(*this);
+    if (!_endPoint) {  // gone since the intro began: no pose to fly to, but the game goes on
+        LoadNextState();
+        return;
+    }
+    const Engine::Transform& end = _endPoint->GetTransform();
+    Engine::Tween::Move(camera, end.Position(), _moveTime);
+    Engine::Ref<IntroSystem> self(this);
+    Engine::Tween::Rotate(camera, end.EulerAngles(), _moveTime).OnComplete([self] {
+        if (self) self->LoadNextState();
+    });
+}
+
+void IntroSystem::LoadNextState() {
+    if (_background) Engine::World::Current().Destroy(_background.Get());
+    Tamrin::Bootstrap::ChangeGameState(Tamrin::EGamestate::Loading);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/SceneObject.h"
+#include "framework/GameSystem.h"
+#include "game/IntroScreen.h"
+
+// Opens every scene load. With showIntro set, a tap flies the camera from the opening view into
+// _endPoint's pose over _moveTime; otherwise the camera jumps to its position at once. Tutorial
+// objects stay only while showTutorial is set.
+class IntroSystem : public Tamrin::GameSystemWithScreen<IntroScreen>, public Tamrin::IIniting {
+public:
+    void OnInit() override;
+
+    void VisitFields(Engine::FieldVisitor& v) override {
+        v.Inherit<Tamrin::GameSystemWithScreen<IntroScreen>>(*this);
+        v("_endPoint", _endPoint);
+        v("_background", _background);
+        v("_moveTime", _moveTime);
+        v("_tutorial", _tutorial);
+    }
+
+private:
+    void OnTapToContinuePressed();
+    void LoadNextState();
+
+    Engine::Ref<Engine::SceneObject> _endPoint;
+    Engine::Ref<Engine::SceneObject> _background;
+    float _moveTime = 0.0f;
+    std::vector<Engine::Ref<Engine::SceneObject>> _tutorial;
+};

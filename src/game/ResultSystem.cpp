@@ -1,0 +1,49 @@
+#include "game/ResultSystem.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <stdexcept>
+
+#include "analytics/GA.h"
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "framework/Bootstrap.h"
+#include "game/SystemGuards.h"
+
+void ResultSystem::OnInit() {
+    ResultScreen& panel = RequiredPanel(screen, *this);
+    Garage& garage = RoundGarage(*game, *this);
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) throw std::runtime_error(ConfigWhere(*this) + ": the scene has no main camera");
+    Engine::World& world = Engine::World::Current();
+    const glm::vec3 eye = camera->Owner().GetTransform().Position();
+    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+
+    if (_resultSound) world.Instantiate(_resultSound->Owner(), eye, none);
+    panel.SetResult(game->initMoneyCount, player->moneyCount());
+    if (game->initMoneyCount < player->moneyCount()) {
+        if (_victoryEffect) {
+            Engine::SceneObject* copy = world.Instantiate(_victoryEffect->Owner(),
+                                                          eye + glm::vec3(0.0f, 0.0f, -5.0f), none);
+            if (auto* effect = copy->GetComponent<Engine::ParticleEffect>()) effect->Play();
+        }
+        if (GA::instance) GA::LevelEndWin(garage.Owner().Name());
+    } else if (GA::instance) {
+        GA::LevelEndLose(garage.Owner().Name());
+    }
+    Engine::Ref<ResultSystem> self(this);
+    panel.reload = [self] {
+        if (self) self->Reload();
+    };
+}
+
+void ResultSystem::Reload() {
+    // The button stays live while the camera flies away; a second press would save again and
+    // queue a second restart behind the first.
+    if (restarting_) return;
+    Garage& garage = RoundGarage(*game, *this);
+    restarting_ = true;
+    player->showTutorial = false;
+    Tamrin::Bootstrap::SaveGame();
+    garage.MoveCamera();
+}

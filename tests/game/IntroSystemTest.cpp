@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RoundFixture.h"
+#include "engine/Ui.h"
+#include "support/ExpectNear.h"
+
+namespace {
+
+using RoundTest::RoundFixture;
+using Tamrin::EGamestate;
+
+class IntroSystemTest : public RoundFixture {
+protected:
+    void StartGame(float moveTime = 2.0f) {
+        Load({.first = EGamestate::Intro, .moveTime = moveTime});
+    }
+    Engine::SceneObject& TapObject() { return *Find("Canvas/IntroScreen/Content/TapToContinue"); }
+    bool TutorialShown() { return Find("Tutorial1") && Find("Tutorial2"); }
+    static glm::vec3 EndPosition() { return {1.0f, 3.0f, -4.0f}; }
+    static glm::vec3 StartPosition() { return {0.0f, 2.0f, -10.0f}; }
+    static glm::quat Euler(float x, float y, float z) { return Engine::EulerToQuat({x, y, z}); }
+    static void ExpectSameTurn(const glm::quat& a, const glm::quat& b) {
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+    }
+};
+
+TEST_F(IntroSystemTest, WithoutTheIntroTheCameraJumpsToTheGameViewWithoutTurning) {
+    StartGame();
+    EXPECT_EQ(State(), EGamestate::GarageSelecting) << "through Loading within the start";
+    Testing::ExpectNear(Camera().Position(), EndPosition());
+    ExpectSameTurn(Camera().Rotation(), Euler(10, 0, 0));
+    EXPECT_FALSE(Find("IntroBackground"));
+    EXPECT_FALSE(TapObject().ActiveSelf());
+    EXPECT_FALSE(Find("Tutorial1"));
+    EXPECT_FALSE(Find("Tutorial2"));
+}
+
+TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
+    Store(
+        R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false},"showIntro":true,"showTutorial":true})");
+    StartGame(2.0f);
+    ASSERT_EQ(State(), EGamestate::Intro);
+    ASSERT_TRUE(TapObject().ActiveInHierarchy());
+    EXPECT_FALSE(Player().showIntro) << "the intro plays once per run";
+
+    tw.Seconds(3.0);
+    EXPECT_EQ(State(), EGamestate::Intro) << "nothing moves before the tap";
+    Testing::ExpectNear(Camera().Position(), StartPosition());
+    EXPECT_TRUE(Find("IntroBackground"));
+
+    TapObject().GetComponent<Engine::Button>()->Click();
+    EXPECT_FALSE(TapObject().ActiveSelf());
+    for (int frame = 1; frame < 16; ++frame) {
+        tw.Frame(0.125);
+        ASSERT_EQ(State(), EGamestate::Intro) << "after " << frame * 0.125 << " s";
+    }
+    tw.Frame(0.125);
+    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    Testing::ExpectNear(Camera().Position(), EndPosition());
+    ExpectSameTurn(Camera().Rotation(), Euler(30, 45, 0));
+    EXPECT_FALSE(Find("IntroBackground"));
+    EXPECT_TRUE(TutorialShown());
+}
+
+}  // namespace
