@@ -45,6 +45,13 @@ public:
 };
 
 enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
+template <>
+struct EnumNames<EPrimitive> {
+    static constexpr const char* type = "EPrimitive";
+    static constexpr EnumName<EPrimitive> values[] = {
+        {EPrimitive::Box, "Box"},     {EPrimitive::Cylinder, "Cylinder"}, {EPrimitive::Sphere, "Sphere"},
+        {EPrimitive::Cone, "Cone"},   {EPrimitive::Plane, "Plane"},       {EPrimitive::Torus, "Torus"}};
+};
 
 // A primitive shape of unit size (box 1x1x1, sphere and cylinder diameter 1, plane 1x1 in XZ),
 // scaled by the transform and coloured.
