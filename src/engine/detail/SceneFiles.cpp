@@ -410,7 +410,7 @@ void TreeReader::ReadLayout(SceneObject& object, const JsonValue& j, const std::
         rect->anchorMin = {0.0f, 0.0f};
         rect->anchorMax = {1.0f, 1.0f};
         rect->offsetMin = {margins.x, margins.y};
-        rect->offsetMax = {-margins.z, -margins.w};
+        rect->offsetMax = glm::vec2(0.0f) - glm::vec2(margins.z, margins.w);  // never -0 in dumps
         return;
     }
     glm::vec2 anchor = rect->anchorMin;
