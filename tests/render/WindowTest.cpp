@@ -6,11 +6,13 @@
 #include <stb/stb_image.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/demo/DemoComponents.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -78,7 +80,6 @@ protected:
     void SetUp() override {
         Engine::Log::SetConsole(false);
         Engine::RegisterEngineTypes();
-        Demo::RegisterDemoTypes();
         world_ = std::make_unique<Testing::TestWorld>(GA_SOURCE_ASSETS);
         window_ = std::make_unique<Render::Window>(Render::WindowOptions{});
         ASSERT_TRUE(window_->Ok()) << "no window could be opened (is there a display? run under xvfb-run -a): "
@@ -92,9 +93,27 @@ protected:
     }
 
     Engine::World& World() { return world_->World(); }
+    // The shipped demo scene as the window sees it: its content, without the demo's behaviours,
+    // which live above the engine (their own tests cover them). Leaving them out also keeps
+    // every object where the scene file puts it.
     void LoadDemo() {
-        World().SetBuildScenes({"Scenes/Demo.json"});
-        ASSERT_TRUE(World().LoadSceneNow(0));
+        std::ifstream in(std::string(GA_SOURCE_ASSETS) + "/Scenes/Demo.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        DropUnknownComponents(scene);
+        ASSERT_TRUE(World().LoadSceneFile(world_->Assets().Write("Demo.json", scene.dump())));
+    }
+    static void DropUnknownComponents(nlohmann::json& node) {
+        if (node.is_object() && node.contains("components") && node["components"].is_array()) {
+            nlohmann::json& components = node["components"];
+            for (size_t i = components.size(); i-- > 0;) {
+                const nlohmann::json& c = components[i];
+                if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                    !Engine::Registry::CreateComponent(c["type"].get<std::string>()))
+                    components.erase(i);
+            }
+        }
+        if (node.is_structured())
+            for (nlohmann::json& child : node) DropUnknownComponents(child);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -365,13 +384,11 @@ TEST_F(WindowTest, AClickOnAButtonFiresItsListenersOnce) {
     auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
     int clicks = 0;
     button->AddListener([&] { ++clicks; });
-    auto* demo = World().Find("Demo")->GetComponent<Demo::BurstOnTap>();
 
     Click(PixelRect("Canvas/Burst").Center());
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(probe->pointerDowns, 0) << "a press on a button is not the scene's";
-    EXPECT_EQ(demo->BurstCount(), 1);
     Frames(2);
     EXPECT_EQ(clicks, 1);
 }
