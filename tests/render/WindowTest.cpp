@@ -508,6 +508,28 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     EXPECT_TRUE(World().QuitRequested());
 }
 
+TEST_F(WindowTest, EscapeQuitsOnceAndOtherKeysDoNot) {
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    Frames(1);
+    auto pushKey = [](SDL_Keycode key, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    pushKey(SDLK_SPACE, 0);
+    window_->PumpEvents(World());
+    EXPECT_FALSE(World().QuitRequested());
+
+    pushKey(SDLK_ESCAPE, 0);
+    pushKey(SDLK_ESCAPE, 1);  // the key held down
+    window_->PumpEvents(World());
+    EXPECT_TRUE(World().QuitRequested());
+    EXPECT_EQ(probe->events, std::vector<std::string>{"quit"});
+}
+
 TEST_F(WindowTest, ScreenshotFailsSoftly) {
     Engine::Log::LogCapture log;
     EXPECT_FALSE(window_->Screenshot((world_->Assets().Path() / "early.png").string())) << "nothing drawn yet";
