@@ -142,8 +142,8 @@ Script ParseScript(std::string_view text, std::string file) {
         // Off the screen a tap would land on nothing and the script would go on as if it had
         // pressed something, which hides a wrong coordinate until much later.
         if (command.kind == ECommand::Tap && !OnScreen(command.point)) {
-            script.error = fmt::format("{}:{}: '{}' is off the screen (x 0 to {}, y 0 to {})", script.file,
-                                       lineNumber, line, Engine::Screen::ReferenceWidth, Engine::Screen::ReferenceHeight);
+            script.error = fmt::format("{}:{}: '{}' is off the screen (x 0 to {}, y 0 to {})", script.file, lineNumber,
+                                       line, Engine::Screen::ReferenceWidth, Engine::Screen::ReferenceHeight);
             return script;
         }
         script.commands.push_back(std::move(command));
