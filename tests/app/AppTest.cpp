@@ -80,6 +80,11 @@ struct Case {
 
 // Neither X nor Wayland, and no driver chosen by hand: what a server or a bare console offers.
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ";
+#if defined(GA_HAS_RENDER)
+constexpr const char* kNoWindow = "cannot open the game window: there is no display";
+#else
+constexpr const char* kNoWindow = "this build has no game window";
+#endif
 
 TEST(Program, ExitCodesAndMessages) {
     const std::string sourceAssets = GA_SOURCE_ASSETS;
@@ -114,7 +119,7 @@ TEST(Program, ExitCodesAndMessages) {
         {"broken scene", {"--headless", "--frames", "1", "--scene", "Scenes/Broken.json"}, "", 1, "",
          "garage-auction: scene Scenes/Broken.json did not load"},
         {"no display", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
-         "cannot open the game window: there is no display", 1, kNoDisplay},
+         kNoWindow, 1, kNoDisplay},
         {"unusable preference store",
          {"--headless", "--frames", "2", "--data-dir", "{dir}/blocked", "--scene", "Scenes/Small.json"}, "", 0, "",
          "preference store {dir}/blocked/prefs.sqlite cannot be opened; playing without saves"},
@@ -197,6 +202,9 @@ TEST(Run, HeadlessWithoutAnEndSaysOnceThatItRunsUntilInterrupted) {
 }
 
 TEST(Program, WindowedScriptSavesScreenshots) {
+#if !defined(GA_HAS_RENDER)
+    GTEST_SKIP() << "this build has no game window";
+#endif
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
     Testing::TempDir dir;
     dir.Write("assets/Scenes/Small.json", kScene);
