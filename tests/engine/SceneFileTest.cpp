@@ -80,6 +80,14 @@ TEST(SceneFile, BrokenFilesNameWhatAndWhere) {
         EXPECT_NE(log.Errors()[0].find("bad.json"), std::string::npos) << log.Errors()[0];
         EXPECT_NE(tw.World().Find("Running"), nullptr);
     }
+    using namespace std::string_literals;
+    for (const std::string& text : {R"({"objects": []} x)"s, "{\"objects\": []}\0garbage"s}) {
+        Testing::TestWorld tw;
+        const auto file = tw.Assets().Write("bad.json", text);
+        Log::LogCapture log;
+        EXPECT_FALSE(tw.World().LoadSceneFile(file)) << text;
+        EXPECT_TRUE(log.Contains("bad.json: not valid JSON: ")) << text;
+    }
     Testing::TestWorld tw;
     Log::LogCapture log;
     EXPECT_FALSE(tw.World().LoadSceneFile(tw.Assets().Path() / "missing.json"));
@@ -161,7 +169,7 @@ TEST_F(SceneInstanceTest, InstancesNestAndPathsReachIntoThem) {
       {"instance": "Props/Shelf", "id": "shelf", "position": [0, 3, 0],
        "overrides": [{"path": "Bottom/Lid", "type": "Knob", "index": 0, "fields": {"label": "low"}}]},
       {"name": "Pointer", "components": [
-        {"type": "Knob", "fields": {"other": {"ref": "shelf", "path": "Top/Lid", "component": "Knob", "index": 1}}}]})"));
+        {"type": "Knob", "fields": {"other": {"ref": "shelf", "path": "Top/Lid", "component": "Knob", "index": 1.0}}}]})"));
     auto counts = [&](const char* path) {
         std::vector<int32_t> out;
         for (Knob* k : tw.World().Find(path)->GetComponents<Knob>()) out.push_back(k->count);
@@ -197,6 +205,10 @@ TEST_F(SceneInstanceTest, FaultsNameTheFileAndTheField) {
          R"(Crate.overrides[0]: "Crate/Lid" has 2 "Knob" components: say which with "index")"},
         {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": 2}]})",
          R"(Crate.overrides[0].index: "Crate/Lid" has 2 "Knob" components)"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": 0.5}]})",
+         R"(Crate.overrides[0].index: expected an integer)"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": -1}]})",
+         R"(Crate.overrides[0].index: expected a whole number from 0)"},
         {R"({"instance": "UI/Button", "overrides": [{"type": "Slider", "fields": {}}]})",
          R"(Button.overrides[0]: "Button" has no "Slider" component)"},
         {R"({"instance": "UI/Button", "name": "Play", "overide": []})", R"(Play: unknown member "overide")"},

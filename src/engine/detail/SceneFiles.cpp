@@ -109,6 +109,15 @@ class TreeReader::Fields final : public FieldReader {
 public:
     explicit Fields(TreeReader& reader) : reader_(reader) {}
 
+    // Which of several components: a whole number from 0, written as any integer may be.
+    bool Index(const JsonValue& v, const JsonPath& path, size_t& out) {
+        int32_t index = 0;
+        if (!Field(v, MakeFieldRef("index", index, FieldFlags::None), path)) return false;
+        if (index < 0) return Fail(path, "expected a whole number from 0");
+        out = static_cast<size_t>(index);
+        return true;
+    }
+
 protected:
     bool Reference(const JsonValue& v, const FieldRef& f, const JsonPath& path) override {
         if (v.is_null()) return FieldReader::Reference(v, f, path);
@@ -155,9 +164,7 @@ private:
         }
         if (v.contains("index")) {
             if (ref.component.empty()) return Fail(path, "\"index\" needs a \"component\"");
-            if (!v["index"].is_number_unsigned())
-                return Fail(path, "\"index\" must be a whole number from 0");
-            ref.index = v["index"].get<size_t>();
+            if (!Index(v["index"], {&path, "index"}, ref.index)) return false;
         }
         reader_.pending_.push_back(std::move(ref));
         return true;
@@ -369,9 +376,9 @@ void TreeReader::ReadOverride(SceneObject& instance, const JsonValue& entry,
         Fail(where, Quoted(targetPath) + " has no " + Quoted(type) + " component");
     size_t index = 0;
     if (entry.contains("index")) {
-        if (!entry["index"].is_number_unsigned())
-            Fail(where + ".index", "expected a whole number from 0");
-        index = entry["index"].get<size_t>();
+        const JsonPath root{nullptr, where};
+        if (!fields_->Index(entry["index"], {&root, "index"}, index))
+            throw ContentError(file_ + ": " + fields_->Error());
         if (index >= candidates.size())
             Fail(where + ".index", Quoted(targetPath) + " has " +
                                        std::to_string(candidates.size()) + " " + Quoted(type) +
