@@ -44,7 +44,7 @@ def main():
         size = [round(max(MIN_SIZE, (b - a) * MARGIN), 3) for a, b in zip(lo, hi)]
         template = {"template": {"name": name, "components": [
             {"type": "GarageItem", "fields": {"_cost": cost}},
-            {"type": "MeshRenderer", "fields": {"model": f"Models/{name}.obj"}},
+            {"type": "MeshRenderer", "fields": {"model": f"Models/{name}.obj", "castShadow": True}},
             {"type": "BoxCollider", "fields": {"center": center, "size": size}},
         ]}}
         folder = "Good" if cost > 100 else "Bad"
