@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
 #include "game/Garage.h"
 #include "game/GarageBuyResultSystem.h"
@@ -11,9 +12,13 @@
 #include "game/GarageSelectingScreen.h"
 #include "game/IntroScreen.h"
 #include "game/IntroSystem.h"
+#include "game/LeadChangeSound.h"
 #include "game/MoneyCoolCounter.h"
+#include "game/OfferMarkerSystem.h"
 #include "game/ResultScreen.h"
+#include "game/ResultSoundSystem.h"
 #include "game/ResultSystem.h"
+#include "game/SalePopupSystem.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -30,6 +35,11 @@ void RegisterGameTypes() {
         Engine::Registry::Component<ResultSystem>("ResultSystem");
         Engine::Registry::Component<ResultScreen>("ResultScreen");
         Engine::Registry::Component<MoneyCoolCounter>("MoneyCoolCounter");
+        Engine::Registry::Component<ButtonSound>("ButtonSound");
+        Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
+        Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");
+        Engine::Registry::Component<ResultSoundSystem>("ResultSoundSystem");
+        Engine::Registry::Component<SalePopupSystem>("SalePopupSystem");
         return true;
     }();
     (void)registered;
