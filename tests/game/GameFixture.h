@@ -43,6 +43,8 @@ using Tamrin::EGamestate;
 
 // An item object with a GarageItem of that cost; children are placed under it.
 struct Item {
+    Item(std::string name, int32_t cost, std::vector<Item> children = {})
+        : name(std::move(name)), cost(cost), children(std::move(children)) {}
     std::string name;
     int32_t cost = 0;
     std::vector<Item> children;

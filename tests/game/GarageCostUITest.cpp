@@ -31,9 +31,11 @@ TEST_F(GarageCostUITest, CaptionPutsTheCostOnItsOwnLine) {
 }
 
 TEST_F(GarageCostUITest, ChoiceShowsTheRoundsBidStep) {
+    SceneOptions options;
+    options.panels = Panels(EGamestate::GarageSelecting, kLabel);
     Load(Scene({State(EGamestate::Loading, {System("GarageLoadingSystem", GarageTemplates())}),
                 State(EGamestate::GarageSelecting, {System("GarageCostUISystem")})},
-               EGamestate::Loading, {.panels = Panels(EGamestate::GarageSelecting, kLabel)}));
+               EGamestate::Loading, options));
     ASSERT_EQ(Current(), EGamestate::GarageSelecting);
     const int32_t bid = Game().currentGarage->bidCost();
     EXPECT_GT(bid, 0);

@@ -86,7 +86,9 @@ TEST_F(GarageLoadingSystemTest, ReportsTheStartOnlyWhenProgressionAnalyticsRuns)
     for (bool withGA : {false, true}) {
         SCOPED_TRACE(withGA ? "with GA" : "without GA");
         log.Clear();
-        Load(LoadingScene(GarageTemplates(), {.withGA = withGA}));
+        SceneOptions options;
+        options.withGA = withGA;
+        Load(LoadingScene(GarageTemplates(), options));
         EXPECT_EQ(static_cast<bool>(GA::instance), withGA);
         EXPECT_EQ(Current(), EGamestate::GarageSelecting);
         EXPECT_EQ(log.Count("progression Start Garage(Clone)"), withGA ? 1 : 0);

@@ -78,10 +78,11 @@ protected:
         if (!record.empty())
             tw.World().Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
         InitProbe::onInit = [this] { heard = std::make_unique<Announcements>(); };
+        SceneOptions options;
+        options.extraObjects = R"({"name": "Money", "components": [{"type": "Text"},
+                       {"type": "MoneyCountUI", "fields": {"_count": {"ref": "money"}}}], "id": "money"})";
         Load(Scene({State(EGamestate::Loading, {System("InitProbe"), System("MoneyCountSystem")})},
-                   EGamestate::Loading,
-                   {.extraObjects = R"({"name": "Money", "components": [{"type": "Text"},
-                       {"type": "MoneyCountUI", "fields": {"_count": {"ref": "money"}}}], "id": "money"})"}));
+                   EGamestate::Loading, options));
     }
     std::string Label() { return Get<Engine::Text>("Money")->text; }
     std::unique_ptr<Announcements> heard;
