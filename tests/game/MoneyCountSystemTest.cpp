@@ -73,7 +73,7 @@ TEST(PlayerDataMoney, AddingSaturatesAtTheInt32Limits) {
 class MoneyCountSystemTest : public GameFixture {
 protected:
     // Loading holds a probe first (it starts recording before the money system runs), then the
-    // money system; the label is on the canvas.
+    // money system; the label is an object of its own.
     void LoadWithStoredRecord(const std::string& record) {
         if (!record.empty())
             tw.World().Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
