@@ -12,6 +12,7 @@
 #include "game/LimitedOfferSystem.h"
 #include "game/MoneyCountSystem.h"
 #include "game/MoneyCountUI.h"
+#include "game/Normalizer.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageCostUI>("GarageCostUI");
         Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
         Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<Normalizer>("Normalizer");
         return true;
     }();
     (void)registered;
