@@ -71,6 +71,9 @@ public:
     std::string model;  // "Models/Safe.obj" below the assets root; empty: the primitive `mesh`
     glm::vec4 color{1.0f};  // for meshes without materials
     std::vector<std::shared_ptr<Material>> materials;
+    // A soft contact shadow on the ground under the mesh's world box, so objects standing on the
+    // floor read as resting on it.
+    bool castShadow = false;
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
     // The model named by `model`, read once per process and shared; nullptr for a primitive or
