@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include "analytics/AnalyticsTypes.h"
-#include "app/Types.h"
 #include "engine/Platform.h"
 #include "engine/Registry.h"
 #include "framework/Bootstrap.h"
+#include "framework/FrameworkTypes.h"
+#include "game/GameTypes.h"
+#include "records/RecordTypes.h"
 #include "services/PlayerDataInstaller.h"
 #include "services/PoolingSystem.h"
+#include "services/ServiceTypes.h"
 #include "ui/UIScreen.h"
+#include "ui/UiTypes.h"
 
 namespace GameTest {
 
@@ -138,7 +142,13 @@ std::string Scene(const std::vector<std::string>& states, EGamestate first,
 }
 
 void GameFixture::SetUp() {
-    App::RegisterAllTypes();
+    Engine::RegisterEngineTypes();
+    RegisterRecordTypes();
+    Tamrin::RegisterFrameworkTypes();
+    Tamrin::RegisterUiTypes();
+    Tamrin::RegisterServiceTypes();
+    RegisterAnalyticsTypes();
+    RegisterGameTypes();
     Engine::Registry::Component<InitProbe>("InitProbe");
     RegisterPanel<EGamestate::Intro>();
     RegisterPanel<EGamestate::Loading>();
