@@ -30,7 +30,7 @@ class TestPanel : public Tamrin::UIScreen {};
 
 template <EGamestate S>
 void RegisterPanel() {
-    Engine::Registry::Component<TestPanel<S>>(std::string("TestPanel") + Tamrin::EGamestateName(S));
+    Engine::Registry::Component<TestPanel<S>>("TestPanel" + Tamrin::ToString(S));
 }
 
 std::string Vec(const glm::vec3& v) {
@@ -44,7 +44,7 @@ std::string Join(const std::vector<std::string>& parts) {
 }
 
 std::string Name(EGamestate type) {
-    return Tamrin::EGamestateName(type);
+    return Tamrin::ToString(type);
 }
 int Number(EGamestate type) {
     return static_cast<int>(type);
