@@ -141,7 +141,7 @@ std::string Scene(const std::vector<std::string>& states, EGamestate first,
     return out + "]}";
 }
 
-void GameFixture::SetUp() {
+void RegisterTypes() {
     Engine::RegisterEngineTypes();
     RegisterRecordTypes();
     Tamrin::RegisterFrameworkTypes();
@@ -157,6 +157,10 @@ void GameFixture::SetUp() {
     RegisterPanel<EGamestate::GarageBuyResult>();
     RegisterPanel<EGamestate::ItemSelecting>();
     RegisterPanel<EGamestate::Result>();
+}
+
+void GameFixture::SetUp() {
+    RegisterTypes();
     Tamrin::Bootstrap::ResetForTests();
     Tamrin::PoolingSystem::Reset();
     ResetAnalyticsForTests();

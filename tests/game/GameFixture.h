@@ -62,6 +62,9 @@ struct GarageSpec {
     std::vector<Item> items;                   // directly under the items root, in this order
 };
 
+// Registers the classes of every layer the game tests may use, and the fixture's own.
+void RegisterTypes();
+
 // Two good items (Lamp 300, Vase 150) and two bad ones (Box 50, Can 20), showing two of them.
 GarageSpec DefaultGarage();
 

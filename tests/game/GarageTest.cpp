@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameFixture.h"
 #include "engine/Camera.h"
 #include "engine/Random.h"
+#include "engine/Rounding.h"
 #include "framework/Bootstrap.h"
 #include "game/Garage.h"
 #include "game/GarageItem.h"
@@ -201,6 +203,39 @@ TEST_F(GarageTest, MissingDoorIsReportedAndTheGarageStillFills) {
     EXPECT_GT(garage->bidCost(), 0);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("_door is not set"), std::string::npos) << log.Errors()[0];
+}
+
+// The shipped templates must hold enough candidates of each kind for their own counts.
+TEST(ShippedGarages, ShowTheirItemCountWithTheirGoodShare) {
+    GameTest::RegisterTypes();
+    Engine::Log::LogCapture log;
+    Testing::TestWorld tw(GA_SOURCE_ASSETS);
+    const std::vector<Engine::SceneObject*> templates =
+        tw.World().GetResources().LoadAllTemplates("Garages");
+    ASSERT_FALSE(templates.empty());
+    for (Engine::SceneObject* original : templates) {
+        SCOPED_TRACE(original->Name());
+        Garage* garage = tw.World().Instantiate(*original)->GetComponent<Garage>();
+        ASSERT_NE(garage, nullptr);
+        Engine::FieldCollector fields;
+        garage->VisitFields(fields);
+        auto field = [&](std::string_view name) {
+            for (const Engine::FieldRef& f : fields.fields)
+                if (f.name == name) return f.ptr;
+            return static_cast<void*>(nullptr);
+        };
+        const int32_t count = *static_cast<int32_t*>(field("_itemsCount"));
+        const float share = *static_cast<float*>(field("_goodItemsCondition"));
+        garage->Init();
+        int good = 0;
+        for (const auto& item : garage->garageItems()) good += item->cost() > 100;
+        EXPECT_EQ(static_cast<int32_t>(garage->garageItems().size()), count);
+        EXPECT_EQ(good, Engine::RoundHalfToEven(share * static_cast<float>(count)));
+        EXPECT_GT(garage->bidCost(), 0);
+        tw.World().Destroy(&garage->Owner());
+        tw.Frame();
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
 }
 
 // The camera flight needs a whole game scene: its end restarts the round.
