@@ -26,6 +26,7 @@
 #include <functional>
 #include <glm/vec3.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
