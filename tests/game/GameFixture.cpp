@@ -52,10 +52,10 @@ int Number(EGamestate type) {
 
 }  // namespace
 
-GarageSpec DefaultGarage() {
-    GarageSpec spec;
-    spec.items = {{"Lamp", 300}, {"Vase", 150}, {"Box", 50}, {"Can", 20}};
-    return spec;
+GarageDesc DefaultGarage() {
+    GarageDesc desc;
+    desc.items = {{"Lamp", 300}, {"Vase", 150}, {"Box", 50}, {"Can", 20}};
+    return desc;
 }
 
 std::string ItemJson(const Item& item) {
@@ -67,9 +67,9 @@ std::string ItemJson(const Item& item) {
         item.name, item.cost, Join(children));
 }
 
-std::string GarageTemplateJson(const GarageSpec& spec) {
+std::string GarageTemplateJson(const GarageDesc& desc) {
     std::vector<std::string> items;
-    for (const Item& item : spec.items) items.push_back(ItemJson(item));
+    for (const Item& item : desc.items) items.push_back(ItemJson(item));
     return fmt::format(
         R"({{"template": {{"name": "{}", "components": [{{"type": "Garage", "fields": {{
         "_itemsCount": {}, "_goodItemsCondition": {}, "_bidMultiply": {},
@@ -78,9 +78,9 @@ std::string GarageTemplateJson(const GarageSpec& spec) {
         {{"name": "Door", "id": "door", "position": {}}},
         {{"name": "End", "id": "end", "position": {}, "rotation": {}}},
         {{"name": "Items", "id": "items", "children": [{}]}}]}}}})",
-        spec.name, spec.itemsCount, spec.goodItemsCondition, spec.bidMultiply,
-        spec.withDoor ? R"({"ref": "door"})" : "null", Vec(spec.doorPosition),
-        Vec(spec.endPosition), Vec(spec.endRotation), Join(items));
+        desc.name, desc.itemsCount, desc.goodItemsCondition, desc.bidMultiply,
+        desc.withDoor ? R"({"ref": "door"})" : "null", Vec(desc.doorPosition),
+        Vec(desc.endPosition), Vec(desc.endRotation), Join(items));
 }
 
 std::string System(const std::string& cls, const std::string& fields) {
@@ -186,8 +186,8 @@ void GameFixture::TearDown() {
     ResetAnalyticsForTests();
 }
 
-void GameFixture::WriteGarage(const std::string& path, const GarageSpec& spec) {
-    tw.Assets().Write("Resources/" + path + ".json", GarageTemplateJson(spec));
+void GameFixture::WriteGarage(const std::string& path, const GarageDesc& desc) {
+    tw.Assets().Write("Resources/" + path + ".json", GarageTemplateJson(desc));
 }
 
 void GameFixture::WriteItem(const std::string& path, const Item& item) {

@@ -51,7 +51,7 @@ struct Item {
     std::vector<Item> children;
 };
 
-struct GarageSpec {
+struct GarageDesc {
     std::string name = "Garage";
     int32_t itemsCount = 2;
     float goodItemsCondition = 0.5f;
@@ -67,12 +67,12 @@ struct GarageSpec {
 void RegisterTypes();
 
 // Two good items (Lamp 300, Vase 150) and two bad ones (Box 50, Can 20), showing two of them.
-GarageSpec DefaultGarage();
+GarageDesc DefaultGarage();
 
 // JSON pieces. Object names in the scene: "Main Camera", "Canvas/<State>Panel/Content",
 // "States/<State>/<system class>", "Installers", "Boot", "GA" (withGA).
 std::string ItemJson(const Item& item);
-std::string GarageTemplateJson(const GarageSpec& spec);  // {"template": ...}
+std::string GarageTemplateJson(const GarageDesc& desc);  // {"template": ...}
 // A system object named after its class, with the given fields (JSON members without braces).
 std::string System(const std::string& cls, const std::string& fields = "");
 // A state setuper named after the state. Unless setuperFields sets allowedTransitions, every
@@ -109,7 +109,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void WriteGarage(const std::string& path, const GarageSpec& spec);  // Resources/<path>
+    void WriteGarage(const std::string& path, const GarageDesc& desc);  // Resources/<path>
     void WriteItem(const std::string& path, const Item& item);          // a catalogue template
     // Writes the scene as build scene 0 and loads it now (start-up runs within the call).
     void Load(const std::string& sceneJson);

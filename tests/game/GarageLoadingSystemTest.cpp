@@ -97,7 +97,7 @@ TEST_F(GarageLoadingSystemTest, ReportsTheStartOnlyWhenProgressionAnalyticsRuns)
 }
 
 TEST_F(GarageLoadingSystemTest, PicksAmongSeveralTemplates) {
-    GarageSpec big = DefaultGarage();
+    GarageDesc big = DefaultGarage();
     big.name = "Big";
     WriteGarage("Garages/Big", big);
     std::vector<std::string> picked;

@@ -17,16 +17,16 @@
 namespace {
 
 using GameTest::EGamestate;
-using GameTest::GarageSpec;
+using GameTest::GarageDesc;
 using GameTest::Item;
 
 class GarageTest : public GameTest::GameFixture {
 protected:
     // Copies the template into the (otherwise empty) world, as loading does, and fills it.
-    Garage* Spawn(const GarageSpec& spec) {
+    Garage* Spawn(const GarageDesc& desc) {
         // Templates are cached per path: each spawn gets a path of its own.
         const std::string path = "Garages/Test" + std::to_string(++spawned);
-        WriteGarage(path, spec);
+        WriteGarage(path, desc);
         Engine::SceneObject* original = tw.World().GetResources().LoadTemplate(path);
         if (!original) return nullptr;
         Garage* garage = tw.World().Instantiate(*original)->GetComponent<Garage>();
@@ -47,15 +47,15 @@ protected:
 
 // Three good and three bad candidates around the threshold, and a valuable item nested under a
 // bad one, which must never be a candidate.
-GarageSpec Mixed(int32_t itemsCount, float goodShare) {
-    GarageSpec spec;
-    spec.name = "Mixed";
-    spec.itemsCount = itemsCount;
-    spec.goodItemsCondition = goodShare;
-    spec.items = {{"Lamp", 300},  {"Crate", 100, {{"Jewel", 500}}},
+GarageDesc Mixed(int32_t itemsCount, float goodShare) {
+    GarageDesc desc;
+    desc.name = "Mixed";
+    desc.itemsCount = itemsCount;
+    desc.goodItemsCondition = goodShare;
+    desc.items = {{"Lamp", 300},  {"Crate", 100, {{"Jewel", 500}}},
                   {"Vase", 150},  {"Box", 50},
                   {"Clock", 101}, {"Can", 20}};
-    return spec;
+    return desc;
 }
 
 TEST_F(GarageTest, ShowsTheAskedCountWithTheGoodShareAndPricesIt) {
@@ -153,13 +153,13 @@ TEST_F(GarageTest, BidStepIsSinglePrecisionRoundedHalfToEven) {
         {1000, 1.5f, 300}, {0, 1.0f, 0},
     };
     for (const Case& c : cases) {
-        GarageSpec spec;
-        spec.name = "Priced";
-        spec.itemsCount = 1;
-        spec.goodItemsCondition = c.total > 100 ? 1.0f : 0.0f;
-        spec.bidMultiply = c.multiply;
-        spec.items = {{"Only", c.total}};
-        Garage* garage = Spawn(spec);
+        GarageDesc desc;
+        desc.name = "Priced";
+        desc.itemsCount = 1;
+        desc.goodItemsCondition = c.total > 100 ? 1.0f : 0.0f;
+        desc.bidMultiply = c.multiply;
+        desc.items = {{"Only", c.total}};
+        Garage* garage = Spawn(desc);
         EXPECT_EQ(garage->itemTotalCost(), c.total);
         EXPECT_EQ(garage->bidCost(), c.bidCost) << c.total << " x " << c.multiply;
         tw.World().Destroy(&garage->Owner());
@@ -168,20 +168,20 @@ TEST_F(GarageTest, BidStepIsSinglePrecisionRoundedHalfToEven) {
 }
 
 TEST_F(GarageTest, ValueSaturatesInsteadOfWrapping) {
-    GarageSpec spec;
-    spec.name = "Rich";
-    spec.itemsCount = 2;
-    spec.goodItemsCondition = 1.0f;
-    spec.items = {{"Crown", INT_MAX}, {"Sceptre", INT_MAX}};
-    Garage* garage = Spawn(spec);
+    GarageDesc desc;
+    desc.name = "Rich";
+    desc.itemsCount = 2;
+    desc.goodItemsCondition = 1.0f;
+    desc.items = {{"Crown", INT_MAX}, {"Sceptre", INT_MAX}};
+    Garage* garage = Spawn(desc);
     EXPECT_EQ(garage->itemTotalCost(), INT_MAX);
     EXPECT_GT(garage->bidCost(), 0);
 }
 
 TEST_F(GarageTest, DoorRisesFourUnitsInOneSecond) {
-    GarageSpec spec = Mixed(2, 0.5f);
-    spec.doorPosition = {1.0f, 1.0f, 2.0f};
-    Garage* garage = Spawn(spec);
+    GarageDesc desc = Mixed(2, 0.5f);
+    desc.doorPosition = {1.0f, 1.0f, 2.0f};
+    Garage* garage = Spawn(desc);
     Engine::SceneObject* door = garage->Owner().FindChild("Door");
     Testing::ExpectNear(door->GetTransform().Position(), glm::vec3(1.0f, 1.0f, 2.0f), 1e-5f);
     tw.Seconds(0.5);
@@ -196,9 +196,9 @@ TEST_F(GarageTest, DoorRisesFourUnitsInOneSecond) {
 }
 
 TEST_F(GarageTest, MissingDoorIsReportedAndTheGarageStillFills) {
-    GarageSpec spec = Mixed(2, 0.5f);
-    spec.withDoor = false;
-    Garage* garage = Spawn(spec);
+    GarageDesc desc = Mixed(2, 0.5f);
+    desc.withDoor = false;
+    Garage* garage = Spawn(desc);
     EXPECT_EQ(garage->garageItems().size(), 2u);
     EXPECT_GT(garage->bidCost(), 0);
     ASSERT_EQ(log.Errors().size(), 1u);
