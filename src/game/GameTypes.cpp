@@ -1,19 +1,28 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/BotLoadingSystem.h"
+#include "game/Bouncing.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
 #include "game/Garage.h"
 #include "game/GarageBuyResultSystem.h"
+#include "game/GarageCostUI.h"
+#include "game/GarageCostUISystem.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/GarageLoadingSystem.h"
 #include "game/GarageResultScreen.h"
 #include "game/GarageSelectSystem.h"
 #include "game/GarageSelectingScreen.h"
 #include "game/IntroScreen.h"
 #include "game/IntroSystem.h"
 #include "game/LeadChangeSound.h"
+#include "game/LimitedOfferSystem.h"
 #include "game/MoneyCoolCounter.h"
+#include "game/MoneyCountSystem.h"
+#include "game/MoneyCountUI.h"
+#include "game/Normalizer.h"
 #include "game/OfferMarkerSystem.h"
 #include "game/ResultScreen.h"
 #include "game/ResultSoundSystem.h"
@@ -35,6 +44,15 @@ void RegisterGameTypes() {
         Engine::Registry::Component<ResultSystem>("ResultSystem");
         Engine::Registry::Component<ResultScreen>("ResultScreen");
         Engine::Registry::Component<MoneyCoolCounter>("MoneyCoolCounter");
+        Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
+        Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
+        Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");
+        Engine::Registry::Component<MoneyCountSystem>("MoneyCountSystem");
+        Engine::Registry::Component<MoneyCountUI>("MoneyCountUI");
+        Engine::Registry::Component<GarageCostUI>("GarageCostUI");
+        Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
+        Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<Normalizer>("Normalizer");
         Engine::Registry::Component<ButtonSound>("ButtonSound");
         Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
         Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");

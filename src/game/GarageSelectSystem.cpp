@@ -2,7 +2,6 @@
 
 #include "engine/Signal.h"
 #include "framework/Bootstrap.h"
-#include "game/MoneyMath.h"
 #include "game/SystemGuards.h"
 #include "records/ChoiceSignal.h"
 
@@ -38,7 +37,7 @@ void GarageSelectSystem::OnBid() {
 void GarageSelectSystem::OnPass() {
     Garage& garage = RoundGarage(*game, *this);
     passed_ = true;
-    player->moneyCount(MoneySub(player->moneyCount(), config->passCost));
+    player->AddMoney(-int64_t{config->passCost});
     Tamrin::Bootstrap::SaveGame();
     garage.MoveCamera();
 }

@@ -1,8 +1,8 @@
 #include "game/ResultScreen.h"
 
 #include "engine/Log.h"
-#include "game/MoneyMath.h"
 #include "game/SystemGuards.h"
+#include "records/PlayerData.h"
 
 void ResultScreen::Subscribe() {
     UIScreen::Subscribe();
@@ -21,7 +21,7 @@ void ResultScreen::SetResult(int32_t initMoney, int32_t resultMoney) {
     // In 64 bits: the difference of two 32-bit amounts can pass either end of the range.
     const int64_t diff = int64_t(resultMoney) - int64_t(initMoney);
     if (_resultText) _resultText->text = diff >= 0 ? "PROFIT!" : "LOSE!";
-    if (_counter) _counter->SetText(SaturateToInt32(diff));
+    if (_counter) _counter->SetText(Tamrin::SaturateMoney(diff));
 }
 
 void ResultScreen::ReloadLevel() {

@@ -68,6 +68,7 @@ TEST_F(GarageSelectSystemTest, PassingTakesTheFeeAndSavesTheMoney) {
         EXPECT_EQ(Player().moneyCount(), c.left);
         EXPECT_EQ(Stored(), Record(c.left));
         EXPECT_EQ(State(), EGamestate::GarageSelecting) << "a pass changes no state";
+        ExpectOneRestartAfterTheFlight();
     }
 }
 
@@ -81,6 +82,7 @@ TEST_F(GarageSelectSystemTest, PressesDuringTheDepartureFlightAreIgnored) {
     EXPECT_EQ(Player().moneyCount(), 950);
     EXPECT_EQ(Stored(), Record(950));
     EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    ExpectOneRestartAfterTheFlight();
 }
 
 TEST_F(GarageSelectSystemTest, AfterAReloadOneDispatchReachesTheChoiceOnce) {

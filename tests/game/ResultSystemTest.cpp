@@ -85,7 +85,7 @@ TEST_F(ResultSystemTest, RestartTurnsTheTutorialOffInTheSavedRecordOnce) {
         R"({"_moneyCount":1150,"offer":{"itemID":2,"reset":false},"showIntro":true,"showTutorial":false})");
 
     // A second press during the flight away saves nothing more.
-    Player().showTutorial = true;
+    Player().offer.reset = true;  // would reach the store with a second save
     Restart().Click();
     EXPECT_EQ(
         Stored(),

@@ -262,6 +262,19 @@ protected:
         return *component;
     }
     Engine::Transform& Camera() { return Find("Main Camera")->GetTransform(); }
+    // The departure flight lasts half a second and ends in one scene reload, however often the
+    // player pressed meanwhile.
+    void ExpectOneRestartAfterTheFlight() {
+        const int loads = tw.World().SceneLoadCount();
+        for (int frame = 1; frame < 4; ++frame) {
+            tw.Frame(0.125);
+            ASSERT_EQ(tw.World().SceneLoadCount(), loads) << "after " << frame * 0.125 << " s";
+        }
+        tw.Frame(0.125);
+        EXPECT_EQ(tw.World().SceneLoadCount(), loads + 1) << "the round restarts at 0.5 s";
+        tw.Seconds(1.0);
+        EXPECT_EQ(tw.World().SceneLoadCount(), loads + 1);
+    }
     int Progressions(const std::string& status) {
         return log.Count("Game analytics progression " + status);
     }
