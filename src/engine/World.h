@@ -172,6 +172,7 @@ private:
     bool quitRequested_ = false;
     int callbackDepth_ = 0;  // component callbacks running right now
     uint64_t nextSequence_ = 1;
+    static inline World* current_ = nullptr;
 };
 
 // Shorthands for the current world.

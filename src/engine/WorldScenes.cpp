@@ -1,0 +1,77 @@
+#include "engine/World.h"
+
+#include "engine/Log.h"
+#include "engine/detail/SceneFiles.h"
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace detail {
+nlohmann::json ReadJsonFile(const fs::path& file);
+}
+
+void World::SetBuildScenes(std::vector<std::string> scenePaths) { buildScenes_ = std::move(scenePaths); }
+
+void World::LoadScene(int index) { pendingScene_ = index; }
+
+bool World::LoadSceneNow(int index) {
+    if (index < 0 || index >= static_cast<int>(buildScenes_.size())) {
+        Log::Error("No scene with index {} in the build's scene list ({} scenes)", index, buildScenes_.size());
+        return false;
+    }
+    if (callbackDepth_ > 0) {
+        Log::Error("LoadSceneNow({}) was called from a component callback; the scene loads at the end of the frame", index);
+        pendingScene_ = index;
+        return true;
+    }
+    const fs::path file = resources_.AssetsRoot() / buildScenes_[index];
+    const int loadsBefore = sceneLoads_;
+    ReplaceScene(file, index);
+    return sceneLoads_ != loadsBefore;
+}
+
+bool World::LoadSceneFile(const fs::path& file) {
+    if (callbackDepth_ > 0) {
+        Log::Error("LoadSceneFile({}) was called from a component callback and was refused", file.string());
+        return false;
+    }
+    const int loadsBefore = sceneLoads_;
+    ReplaceScene(file, -1);
+    return sceneLoads_ != loadsBefore;
+}
+
+void World::ReplaceScene(const fs::path& file, int index) {
+    // Build the whole new scene first: a broken file leaves the running scene as it is.
+    std::vector<std::unique_ptr<SceneObject>> fresh;
+    try {
+        const nlohmann::json j = detail::ReadJsonFile(file);
+        if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+            throw detail::ContentError(file.string() + ": a scene file needs an \"objects\" array");
+        detail::TreeReader reader(file.string(), resources_);
+        for (const auto& oj : j["objects"]) fresh.push_back(reader.ReadObject(oj, ""));
+        reader.ResolveReferences();
+    } catch (const std::exception& e) {
+        Log::Error("Cannot load scene: {}", e.what());
+        return;
+    }
+
+    std::vector<SceneObject*> leaving;
+    for (auto& root : roots_)
+        if (!root->SurvivesLoad()) leaving.push_back(root.get());
+    DestroyInOrder(leaving);
+    // By index: an OnDestroy may create objects, and they belong to the scene that is going.
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (!roots_[i]->SurvivesLoad()) DestroyRecursive(*roots_[i]);
+    FlushDestroyed();
+
+    std::vector<Component*> woken;
+    const size_t first = roots_.size();
+    for (auto& root : fresh) AttachRoot(std::move(root));
+    for (size_t i = first; i < roots_.size(); ++i) WakeTree(*roots_[i], woken);
+    activeScene_ = index;
+    ++sceneLoads_;
+    AwakeAndQueue(woken);
+    RunPendingStarts();
+}
+
+}  // namespace Engine
