@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/Guard.h"
 #include "engine/SceneObject.h"
 
 namespace Engine {
@@ -26,24 +26,17 @@ RoutineId RoutineRunner::Start(Component& owner, Routine routine) {
 
 void RoutineRunner::Resume(Entry& entry) {
     Routine::Handle handle = entry.handle;
-    const Component* owner = entry.owner;
     const RoutineId id = entry.id;
     ++resuming_;
-    handle.resume();
+    // The body keeps its own error until it is done; rethrown here, the guard reports it.
+    Guard::Run(*entry.owner, "routine", [handle] {
+        handle.resume();
+        if (handle.done() && handle.promise().error) std::rethrow_exception(handle.promise().error);
+    });
     --resuming_;
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id.value == id.value; });
-    if (handle.done()) {
-        if (auto error = handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& ex) {
-                Log::Error("Error in a routine of {} on {}: {}", owner->TypeName(), owner->Owner().Path(), ex.what());
-            } catch (...) {
-                Log::Error("Error in a routine of {} on {}", owner->TypeName(), owner->Owner().Path());
-            }
-        }
-        if (it != entries_.end()) it->done = true;
-    }
+    if (!handle.done()) return;
+    for (Entry& e : entries_)
+        if (e.id.value == id.value) e.done = true;
 }
 
 void RoutineRunner::Stop(RoutineId id) {

@@ -1,13 +1,12 @@
 #include "engine/Ui.h"
 
 #include <cmath>
-#include <exception>
 #include <utility>
 
 #include <glm/common.hpp>
 
+#include "engine/Guard.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
@@ -48,17 +47,6 @@ Placement PlaceRect(const UiRect& r) {
     const glm::vec2 center = (min + max) * 0.5f;
     const glm::vec2 half = (max - min) * 0.5f * own;
     return {Rect{center - half, center + half}, parent.scale * own};
-}
-
-template <class Fn>
-void Guarded(const Component& owner, const char* what, Fn&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error("{0}: a {1} listener failed: {2}", owner.Owner().Path(), what, e.what());
-    } catch (...) {
-        Log::Error("{0}: a {1} listener failed with an unknown error", owner.Owner().Path(), what);
-    }
 }
 
 bool Hittable(const Component& widget, glm::vec2 point) {
@@ -140,7 +128,7 @@ void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
     // A listener may add or remove listeners (or destroy the button) while they run.
     const auto listeners = listeners_;
-    for (const auto& listener : listeners) Guarded(*this, "click", listener);
+    for (const auto& listener : listeners) Guard::Run(*this, "onClick", listener);
 }
 
 glm::vec4 Button::CurrentColor() const {
@@ -180,7 +168,7 @@ void Slider::SetValue(float v) {
     value = v;
     const auto listeners = listeners_;
     if (!listeners) return;
-    for (const auto& listener : *listeners) Guarded(*this, "value", [&] { listener(value); });
+    for (const auto& listener : *listeners) Guard::Run(*this, "onValueChanged", [&] { listener(value); });
 }
 
 void Slider::AddListener(std::function<void(float)> listener) {

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/Component.h"
+#include "engine/Guard.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -76,11 +77,6 @@ PreferenceStore& World::Prefs() {
     return *prefs_;
 }
 void World::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
-
-void World::ReportError(const Component& component, const char* phase, const char* what) {
-    const std::string type = component.TypeName().empty() ? typeid(component).name() : component.TypeName();
-    Log::Error("Error in {}.{} on {}: {}", type, phase, component.IsAlive() ? component.Owner().Path() : "(destroyed)", what);
-}
 
 void World::AttachRoot(std::unique_ptr<SceneObject> root) {
     SceneObject* raw = root.get();
@@ -162,7 +158,7 @@ void World::DestroyRecursive(SceneObject& object) {
 
 void World::DestroyComponent(Component& component) {
     if (!component.IsAlive()) return;
-    if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    if (component.awoken_) Guard::Run(component, "OnDestroy", [&] { component.OnDestroy(); });
     // After OnDestroy: a routine it starts must not outlive the component's memory.
     routines_->StopAll(component);
     component.Kill();
@@ -254,7 +250,7 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
-        RunGuarded(*c, "Awake", [&] { c->Awake(); });
+        Guard::Run(*c, "Awake", [c] { c->Awake(); });
         live_.push_back(c);
         liveDirty_ = true;
         if (!c->startQueued_) {
@@ -299,7 +295,7 @@ void World::RunPendingStarts() {
                 continue;
             }
             c->started_ = true;
-            RunGuarded(*c, "Start", [&] { c->Start(); });
+            Guard::Run(*c, "Start", [c] { c->Start(); });
         }
     }
     pendingStart_.swap(startWaiting_);

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include "engine/Component.h"
+#include "engine/Guard.h"
 #include "engine/Http.h"
 #include "engine/Physics.h"
 #include "engine/RoutineRunner.h"
@@ -11,77 +12,64 @@ namespace Engine {
 
 void World::RunFrame(double realDelta) {
     current_ = this;
+    AdvanceTime(realDelta);
+    ui_->Process(*this, input_);  // UI buttons take their presses before the scene sees the pointer
+    RunFixedSteps();
+    RunPendingStarts();
+    CallLive("Update", true, [](Component& c) { c.Update(); });
+    routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
+    if (tweens_) tweens_->Tick(time_.DeltaTime());
+    queue_.Drain();
+    if (http_) http_->Poll();
+    // End of frame: what was destroyed is freed, then a scene load asked for meanwhile happens.
+    if (destroyPending_) FlushDestroyed();
+    LoadPendingScene();
+    input_.EndFrame();
+}
+
+void World::AdvanceTime(double realDelta) {
     time_.delta_ = realDelta;
     ++time_.frameCount_;
-    const double gameDelta = realDelta * time_.timeScale_;
-    time_.gameDelta_ = gameDelta;
-    time_.gameTime_ += gameDelta;
+    time_.gameDelta_ = realDelta * time_.timeScale_;
+    time_.gameTime_ += time_.gameDelta_;
+    time_.fixedAccumulator_ += time_.gameDelta_;
+}
 
-    // Input: UI buttons take their presses before the scene sees the pointer.
-    ui_->Process(*this, input_);
-
-    // Fixed steps, capped so that a long stall does not snowball.
-    time_.fixedAccumulator_ += gameDelta;
+// Capped, so that a long stall does not snowball into ever more steps.
+void World::RunFixedSteps() {
     int steps = 0;
     while (time_.fixedAccumulator_ >= time_.fixedDelta_ && steps < time_.maxFixedStepsPerFrame) {
-        if (liveDirty_) RebuildCallLists();
-        for (size_t i = 0; i < live_.size(); ++i) {
-            Component* c = live_[i];
-            if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
-        if (physics_) physics_->Step();
+        CallLive("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+        if (physics_) physics_->Step();  // contacts
         time_.fixedAccumulator_ -= time_.fixedDelta_;
         ++steps;
     }
     if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator_ > time_.fixedDelta_)
         time_.fixedAccumulator_ = time_.fixedDelta_;
+}
 
-    // Frame step.
-    RunPendingStarts();
+// Components woken meanwhile join the list behind the walk; they have not started, so the frame's
+// own phases pass them by this time.
+template <class Fn>
+void World::CallLive(const char* phase, bool startedOnly, Fn&& call) {
     if (liveDirty_) RebuildCallLists();
+    Guard::Phase guard(phase);
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "Update", [c] { c->Update(); });
+        if ((c->started_ || !startedOnly) && c->IsActiveAndEnabled()) guard.Run(*c, [&call, c] { call(*c); });
     }
-
-    // Routines and tweens, deferred work, HTTP completions.
-    routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
-    if (tweens_) tweens_->Tick(time_.DeltaTime());
-    queue_.Drain();
-    if (http_) http_->Poll();
-
-    // End of frame: destruction, then a requested scene load.
-    if (destroyPending_) FlushDestroyed();
-    if (pendingScene_ >= 0) {
-        const int index = pendingScene_;
-        pendingScene_ = -1;
-        LoadSceneNow(index);
-    }
-    input_.EndFrame();
 }
 
 void World::NotifyFocus(bool hasFocus) {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
-    }
+    CallLive("OnApplicationFocus", false, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void World::NotifyPause(bool paused) {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    }
+    CallLive("OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::NotifyQuit() {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-    }
+    CallLive("OnApplicationQuit", false, [](Component& c) { c.OnApplicationQuit(); });
     quitRequested_ = true;
 }
 

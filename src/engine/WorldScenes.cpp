@@ -1,5 +1,6 @@
 #include "engine/World.h"
 
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/detail/SceneFiles.h"
 
@@ -12,16 +13,26 @@ nlohmann::json ReadJsonFile(const fs::path& file);
 
 void World::SetBuildScenes(std::vector<std::string> scenePaths) { buildScenes_ = std::move(scenePaths); }
 
-void World::LoadScene(int index) { pendingScene_ = index; }
+namespace {
+// Where a scene replacement was asked for, for the line that says it has to wait.
+std::string Caller(const Guard::Site& site) {
+    return site.component ? "a component callback (" + Guard::Describe(site) + ")" : Guard::Describe(site);
+}
+}  // namespace
+
+void World::LoadScene(int index) {
+    pendingScene_ = index;
+    pendingSceneFile_.clear();
+}
 
 bool World::LoadSceneNow(int index) {
     if (index < 0 || index >= static_cast<int>(buildScenes_.size())) {
         Log::Error("No scene with index {} in the build's scene list ({} scenes)", index, buildScenes_.size());
         return false;
     }
-    if (callbackDepth_ > 0) {
-        Log::Error("LoadSceneNow({}) was called from a component callback; the scene loads at the end of the frame", index);
-        pendingScene_ = index;
+    if (const Guard::Site* caller = Guard::Innermost()) {
+        Log::Error("LoadSceneNow({}) was called from {}; the scene loads at the end of the frame", index, Caller(*caller));
+        LoadScene(index);
         return true;
     }
     const fs::path file = resources_.AssetsRoot() / buildScenes_[index];
@@ -31,13 +42,28 @@ bool World::LoadSceneNow(int index) {
 }
 
 bool World::LoadSceneFile(const fs::path& file) {
-    if (callbackDepth_ > 0) {
-        Log::Error("LoadSceneFile({}) was called from a component callback and was refused", file.string());
-        return false;
+    if (const Guard::Site* caller = Guard::Innermost()) {
+        Log::Error("LoadSceneFile({}) was called from {}; the scene loads at the end of the frame", file.string(),
+                   Caller(*caller));
+        pendingScene_ = -1;
+        pendingSceneFile_ = file;
+        return true;
     }
     const int loadsBefore = sceneLoads_;
     ReplaceScene(file, -1);
     return sceneLoads_ != loadsBefore;
+}
+
+void World::LoadPendingScene() {
+    if (!pendingSceneFile_.empty()) {
+        const fs::path file = std::move(pendingSceneFile_);
+        pendingSceneFile_.clear();
+        LoadSceneFile(file);
+    } else if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
 }
 
 void World::ReplaceScene(const fs::path& file, int index) {
