@@ -126,9 +126,9 @@ void Button::VisitFields(FieldVisitor& v) {
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
-    // A listener may add or remove listeners (or destroy the button) while they run.
-    const auto listeners = listeners_;
-    for (const auto& listener : listeners) Guard::Run(*this, "onClick", listener);
+    listeners_.ForEach([this](const std::function<void()>& listener) {
+        if (IsAlive()) Guard::Run(*this, "onClick", listener);
+    });
 }
 
 glm::vec4 Button::CurrentColor() const {
@@ -166,16 +166,9 @@ void Slider::SetValue(float v) {
     v = glm::clamp(v, lo, hi);
     if (v == value) return;
     value = v;
-    const auto listeners = listeners_;
-    if (!listeners) return;
-    for (const auto& listener : *listeners) Guard::Run(*this, "onValueChanged", [&] { listener(value); });
-}
-
-void Slider::AddListener(std::function<void(float)> listener) {
-    auto next = std::make_shared<std::vector<std::function<void(float)>>>();
-    if (listeners_) *next = *listeners_;
-    next->push_back(std::move(listener));
-    listeners_ = std::move(next);
+    listeners_.ForEach([this](const std::function<void(float)>& listener) {
+        if (IsAlive()) Guard::Run(*this, "onValueChanged", [&] { listener(value); });
+    });
 }
 
 glm::vec4 ColorGradient::Evaluate(float t) const {

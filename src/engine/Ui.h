@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/CallbackList.h"
 #include "engine/Component.h"
 
 namespace Engine {
@@ -91,17 +92,19 @@ public:
     std::string normalSprite, pressedSprite, disabledSprite;  // empty: keep the image's own
     void VisitFields(FieldVisitor& v) override;
 
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
-    void Click();  // what a tap does: runs the listeners if interactable and active
+    void AddListener(std::function<void()> listener) { listeners_.Subscribe(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
+    // What a tap does: runs the listeners if interactable and active, and stops once a listener
+    // destroys the button.
+    void Click();
     bool IsPressed() const { return pressed_; }
     glm::vec4 CurrentColor() const;
     const std::string& CurrentSprite() const;
 
 private:
     friend class UiEvents;
-    std::vector<std::function<void()>> listeners_;
+    CallbackList<> listeners_;
     bool pressed_ = false;
 };
 
@@ -117,13 +120,11 @@ public:
     glm::vec4 handleColor{1.0f};
     void VisitFields(FieldVisitor& v) override;
     float Normalized() const;
-    void SetValue(float v);  // clamped; notifies listeners when it changes
-    void AddListener(std::function<void(float)> listener);
+    void SetValue(float v);  // clamped; notifies listeners when it changes, until one destroys it
+    void AddListener(std::function<void(float)> listener) { listeners_.Subscribe(std::move(listener)); }
 
 private:
-    // Replaced, never edited, so that a listener may add listeners while SetValue walks the
-    // list, and a slider moved every frame notifies without copying it.
-    std::shared_ptr<const std::vector<std::function<void(float)>>> listeners_;
+    CallbackList<float> listeners_;
 };
 
 // A colour gradient: keys by time in 0..1, evaluated linearly and clamped at the ends.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CallbackList.h"
 #include "engine/Input.h"
 #include "engine/MainQueue.h"
 #include "engine/Resources.h"
@@ -94,6 +95,9 @@ public:
     void NotifyFocus(bool hasFocus);
     void NotifyPause(bool paused);
     void NotifyQuit();
+    // Raised by NotifyQuit before the components' OnApplicationQuit, so that a handler still finds
+    // every component as it was. Each handler runs through the guard; one may unsubscribe itself.
+    CallbackList<>& ApplicationQuitting() { return quitting_; }
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -164,6 +168,7 @@ private:
     int activeScene_ = -1;
     int sceneLoads_ = 0;
     bool quitRequested_ = false;
+    CallbackList<> quitting_;
     uint64_t nextSequence_ = 1;
     static inline World* current_ = nullptr;
 };
