@@ -39,6 +39,27 @@ void RoutineRunner::Resume(Entry& entry) {
         if (e.id.value == id.value) e.done = true;
 }
 
+// The condition runs like a piece of the body: it may stop routines, its own too, or start new
+// ones, so nothing of the entry is trusted afterwards.
+bool RoutineRunner::ConditionMet(size_t index) {
+    const Entry& entry = entries_[index];
+    const RoutineId id = entry.id;
+    const auto& p = entry.handle.promise();
+    bool met = false, failed = true;
+    ++resuming_;
+    Guard::Run(*entry.owner, "routine", [&] {
+        met = p.conditionMet(p.awaiter);
+        failed = false;
+    });
+    --resuming_;
+    for (Entry& e : entries_)
+        if (e.id.value == id.value) {
+            if (failed) e.done = true;
+            return met && !e.done;
+        }
+    return false;
+}
+
 void RoutineRunner::Stop(RoutineId id) {
     for (auto& e : entries_)
         if (e.id.value == id.value) e.done = true;
@@ -79,9 +100,10 @@ void RoutineRunner::Tick(double gameTime, double realTime, int frame) {
             case EWait::GameSeconds: ready = gameTime >= p.until; break;
             case EWait::RealSeconds: ready = realTime >= p.until; break;
             case EWait::NextFrame: ready = frame > static_cast<int>(p.until); break;
+            case EWait::Condition: ready = ConditionMet(i); break;
             case EWait::None: ready = true; break;
         }
-        if (ready) Resume(e);
+        if (ready) Resume(entries_[i]);
     }
     Sweep();
 }
