@@ -77,8 +77,7 @@ inline const Site* innermost = nullptr;
 inline int depth = 0;
 
 template <class Fn>
-void RunAt(Site& site, Fn& call) {
-    Scope scope(site);
+void Catching(const Site& site, Fn& call) {
     try {
         call();
     } catch (const std::exception& e) {
@@ -86,6 +85,12 @@ void RunAt(Site& site, Fn& call) {
     } catch (...) {
         Report(site, nullptr);
     }
+}
+
+template <class Fn>
+void RunAt(Site& site, Fn& call) {
+    Scope scope(site);
+    Catching(site, call);
 }
 }  // namespace detail
 
@@ -127,13 +132,7 @@ void RunAbout(const char* kind, const char* subject, Fn&& call) {
 template <class Fn>
 void Phase::Run(const Component& component, Fn&& call) {
     site_.component = &component;
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Report(site_, e.what());
-    } catch (...) {
-        Report(site_, nullptr);
-    }
+    detail::Catching(site_, call);
 }
 
 }  // namespace Guard
