@@ -1,8 +1,13 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/Log.h"
+#include "engine/Model.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
@@ -81,9 +86,62 @@ void Light::VisitFields(FieldVisitor& v) {
 
 glm::vec3 Light::Direction() const { return GetTransform().Forward(); }
 
+Bounds PrimitiveBounds(EPrimitive primitive) {
+    switch (primitive) {
+        case EPrimitive::Box:
+        case EPrimitive::Cylinder:
+        case EPrimitive::Sphere:
+        case EPrimitive::Cone: return {glm::vec3(0.0f), glm::vec3(0.5f)};
+        case EPrimitive::Plane: return {glm::vec3(0.0f), glm::vec3(0.5f, 0.0f, 0.5f)};
+        case EPrimitive::Torus: return {glm::vec3(0.0f), glm::vec3(0.5f, 0.15f, 0.5f)};
+    }
+    return {};
+}
+
 void MeshRenderer::VisitFields(FieldVisitor& v) {
     v("mesh", mesh);
+    v("model", model);
     v("color", color);
+    v("materials", materials);
+    v("castShadow", castShadow);
+}
+
+void MeshRenderer::Awake() {
+    if (const Model* m = GetModel(); m && materials.empty()) materials = m->DefaultMaterials();
+}
+
+const Model* MeshRenderer::GetModel() const {
+    if (model.empty()) return nullptr;
+    if (loadedModel_ != model) {
+        loadedModel_ = model;
+        std::string error;
+        World* world = World::CurrentOrNull();
+        model_ = world ? Model::Shared(world->GetResources().AssetsRoot(), model, error) : nullptr;
+        if (!model_) Log::Error("{}: MeshRenderer: {}", Owner().Path(), world ? error : "no world to load a model in");
+    }
+    return model_.get();
+}
+
+const Material* MeshRenderer::MaterialFor(size_t subMesh) const {
+    if (materials.empty()) return nullptr;
+    return materials[std::min(subMesh, materials.size() - 1)].get();
+}
+
+Bounds MeshRenderer::LocalBounds() const {
+    if (const Model* m = GetModel()) return Bounds::FromMinMax(m->BoundsMin(), m->BoundsMax());
+    return PrimitiveBounds(mesh);
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    const Bounds local = LocalBounds();
+    const glm::mat4 m = GetTransform().WorldMatrix();
+    Bounds world;
+    world.center = glm::vec3(m * glm::vec4(local.center, 1.0f));
+    // Each world axis gathers the local half sizes through the absolute matrix entries.
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            world.extents[row] += std::abs(m[col][row]) * local.extents[col];
+    return world;
 }
 
 }  // namespace Engine

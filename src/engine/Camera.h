@@ -1,12 +1,20 @@
 #pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
+#include "engine/Material.h"
 
 namespace Engine {
+
+class Model;
 
 struct Ray {
     glm::vec3 origin{0.0f};
@@ -46,13 +54,40 @@ public:
 
 enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
 
+// The box around a unit primitive in its own space; empty for a value that names none.
+Bounds PrimitiveBounds(EPrimitive primitive);
+
 // A primitive shape of unit size (box 1x1x1, sphere and cylinder diameter 1, plane 1x1 in XZ),
-// scaled by the transform and coloured.
+// scaled by the transform and drawn with its materials, or coloured.
+//
+// Material slots follow the mesh's sub-meshes: slot i draws sub-mesh i, so a model made of N
+// parts (one per material of its file) takes N slots. A primitive is a single sub-mesh. A
+// sub-mesh past the last slot uses the last slot; with no slots, or an empty one, `color` is used.
+// A renderer of a model whose slots are left empty in the scene gets the model's own materials
+// (its MTL colours) when it wakes, so code that swaps slots finds one per sub-mesh.
 class MeshRenderer : public Component {
 public:
     EPrimitive mesh = EPrimitive::Box;
-    glm::vec4 color{1.0f};
+    std::string model;  // "Models/Safe.obj" below the assets root; empty: the primitive `mesh`
+    glm::vec4 color{1.0f};  // for meshes without materials
+    std::vector<std::shared_ptr<Material>> materials;
+    // A soft contact shadow on the ground under the mesh's world box, so objects standing on the
+    // floor read as resting on it.
+    bool castShadow = false;
     void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    // The model named by `model`, read once per process and shared; nullptr for a primitive or
+    // a model that cannot be read (one error line naming the object, then the primitive is used).
+    const Model* GetModel() const;
+    const Material* MaterialFor(size_t subMesh) const;  // nullptr: draw with `color`
+    Bounds LocalBounds() const;  // the mesh's box in the object's own space
+    // The local box carried into the world (scale, rotation, position of the whole hierarchy)
+    // and boxed again along the world axes, so a turned box yields a larger world box.
+    Bounds WorldBounds() const;
+
+private:
+    mutable std::shared_ptr<const Model> model_;
+    mutable std::string loadedModel_;  // the `model` that model_ was looked up for
 };
 
 }  // namespace Engine

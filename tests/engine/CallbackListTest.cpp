@@ -80,11 +80,11 @@ TEST(CallbackList, RaisingAllocatesNothing) {
     for (int i = 0; i < 4; ++i) list.Subscribe([&letters](const std::string& s) { letters += s.size(); });
     const std::string word = "a word too long for the small-string buffer of any library";
     list.Raise(word);
-    const long before = Testing::HeapAllocations();
+    const long before = Testing::AllocationCount();
     for (int i = 0; i < 100; ++i) list.Raise(word);
     int visited = 0;
     list.ForEach([&visited](const auto&) { ++visited; });
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0);
     EXPECT_EQ(letters, 101 * 4 * word.size());
     EXPECT_EQ(visited, 4);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// This test program replaces the global operator new with a counting one, so that a test can show
-// that a path allocates nothing.
+// Allocations counted by this test program's replacement of the allocation functions, for tests
+// that show a path allocates nothing. The replacement itself lives in CountingAllocator.cpp.
 namespace Testing {
-long HeapAllocations();
+long AllocationCount();
 }

@@ -206,9 +206,9 @@ TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
     sleeper->AddComponent<Idle>();
     sleeper->SetActive(false);
     tw.Frames(3);
-    const long before = Testing::HeapAllocations();
+    const long before = Testing::AllocationCount();
     tw.Frames(10);
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0);
     EXPECT_EQ(tw.World().Find("A")->GetComponent<Idle>()->ticks, 13);
 }
 

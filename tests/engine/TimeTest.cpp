@@ -127,9 +127,9 @@ TEST(Routines, ConditionWaitsCheckOnceAFrameUntilTheConditionLetsThemGo) {
         gate->StartRoutine(waitWhile ? gate->While() : gate->Until());
         EXPECT_EQ(gate->checks, 0) << "the first check is the routines phase's";
         tw.Frames(3);
-        const long before = Testing::HeapAllocations();
+        const long before = Testing::AllocationCount();
         tw.Frames(10);
-        EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+        EXPECT_EQ(Testing::AllocationCount() - before, 0);
         EXPECT_EQ(gate->checks, 13);
         EXPECT_EQ(gate->passed, 0);
         gate->flag = !waitWhile;

@@ -51,8 +51,8 @@ struct ReloadSignal : Signal<> {};
 const char* kScene = R"({"objects": [
   {"name": "Host", "components": [{"type": "SceneProbe"}, {"type": "SceneProbe"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Play", "components": [{"type": "UiRect"}, {"type": "Button"}]},
-    {"name": "Volume", "components": [{"type": "Slider"}]}]}]})";
+    {"name": "Volume", "components": [{"type": "Slider"}]},
+    {"name": "Play", "components": [{"type": "UiRect"}, {"type": "Button"}]}]}]})";
 
 struct Scene {
     Testing::TestWorld& tw;
