@@ -16,9 +16,9 @@ namespace {
 std::string TypeOf(const Component& component) {
     if (!component.TypeName().empty()) return component.TypeName();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? std::string(name.get()) : typeid(component).name();
+    const char* mangled = typeid(component).name();
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
 }  // namespace

@@ -82,30 +82,27 @@ struct NextFrame {
 // Waits while, or until, `condition()` holds. The routines phase of every frame checks it once
 // (the current frame's too, if that phase is still to come); a condition that throws ends its
 // routine with the error logged, as an error in the body would.
-template <class Condition>
-struct WaitWhile {
+template <class Condition, bool Until>
+struct ConditionWait {
     Condition condition;
-    explicit WaitWhile(Condition c) : condition(std::move(c)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept {
         h.promise().wait = EWait::Condition;
         h.promise().awaiter = this;
-        h.promise().conditionMet = [](void* self) { return !static_cast<WaitWhile*>(self)->condition(); };
+        h.promise().conditionMet = [](void* self) {
+            return bool(static_cast<ConditionWait*>(self)->condition()) == Until;
+        };
     }
     void await_resume() const noexcept {}
 };
 template <class Condition>
-struct WaitUntil {
-    Condition condition;
-    explicit WaitUntil(Condition c) : condition(std::move(c)) {}
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept {
-        h.promise().wait = EWait::Condition;
-        h.promise().awaiter = this;
-        h.promise().conditionMet = [](void* self) { return bool(static_cast<WaitUntil*>(self)->condition()); };
-    }
-    void await_resume() const noexcept {}
-};
+ConditionWait<Condition, false> WaitWhile(Condition condition) {
+    return {std::move(condition)};
+}
+template <class Condition>
+ConditionWait<Condition, true> WaitUntil(Condition condition) {
+    return {std::move(condition)};
+}
 
 // Identifies one started routine, for StopRoutine.
 struct RoutineId {

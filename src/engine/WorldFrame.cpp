@@ -69,7 +69,9 @@ void World::NotifyPause(bool paused) {
 }
 
 void World::NotifyQuit() {
-    quitting_.ForEach([](const std::function<void()>& handler) { Guard::Run("an application-quitting handler", handler); });
+    quitting_.ForEach([](const std::function<void()>& handler) {
+        Guard::Run("an application-quitting handler", handler);
+    });
     CallLive("OnApplicationQuit", false, [](Component& c) { c.OnApplicationQuit(); });
     quitRequested_ = true;
 }

@@ -31,7 +31,8 @@ bool World::LoadSceneNow(int index) {
         return false;
     }
     if (const Guard::Site* caller = Guard::Innermost()) {
-        Log::Error("LoadSceneNow({}) was called from {}; the scene loads at the end of the frame", index, Caller(*caller));
+        Log::Error("LoadSceneNow({}) was called from {}; the scene loads at the end of the frame", index,
+                   Caller(*caller));
         LoadScene(index);
         return true;
     }
