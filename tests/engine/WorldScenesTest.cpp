@@ -186,3 +186,30 @@ TEST(WorldScenes, ALoadAskedForInsideAnyCallbackWaitsForTheEndOfTheFrame) {
         SceneProbe::awakeHooks.clear();
     }
 }
+
+// A scene file replaced from inside a callback waits the same way; the last request of the frame
+// is the one that loads.
+TEST(WorldScenes, ASceneFileAskedForInsideACallbackWaitsAndTheLastRequestWins) {
+    Registry::Component<SceneProbe>("SceneProbe");
+    Testing::TestWorld tw;
+    tw.Assets().Write("Scenes/Round.json", R"({"objects": [{"name": "Host", "components": [{"type": "SceneProbe"}]}]})");
+    const auto shop = tw.Assets().Write("Scenes/Shop.json", R"({"objects": [{"name": "Shop"}]})");
+    const auto yard = tw.Assets().Write("Scenes/Yard.json", R"({"objects": [{"name": "Yard"}]})");
+    tw.World().SetBuildScenes({"Scenes/Round.json"});
+    ASSERT_TRUE(tw.World().LoadSceneNow(0));
+    Log::LogCapture log;
+    bool hostLivedOn = false;
+    SceneProbe* probe = tw.World().Find("Host")->GetComponent<SceneProbe>();
+    probe->onUpdate = [&, host = Ref<SceneObject>(&probe->Owner())] {
+        EXPECT_TRUE(tw.World().LoadSceneFile(shop));
+        tw.World().LoadScene(0);
+        EXPECT_TRUE(tw.World().LoadSceneFile(yard));
+        hostLivedOn = bool(host);
+    };
+    tw.Frame();
+    EXPECT_TRUE(hostLivedOn);
+    EXPECT_NE(tw.World().Find("Yard"), nullptr);
+    EXPECT_EQ(tw.World().Find("Shop"), nullptr);
+    EXPECT_EQ(tw.World().Find("Host"), nullptr);
+    EXPECT_EQ(log.Count("the scene loads at the end of the frame"), 2);
+}
