@@ -53,6 +53,13 @@ public:
 };
 
 enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
+template <>
+struct EnumNames<EPrimitive> {
+    static constexpr const char* type = "EPrimitive";
+    static constexpr EnumName<EPrimitive> values[] = {
+        {EPrimitive::Box, "Box"},     {EPrimitive::Cylinder, "Cylinder"}, {EPrimitive::Sphere, "Sphere"},
+        {EPrimitive::Cone, "Cone"},   {EPrimitive::Plane, "Plane"},       {EPrimitive::Torus, "Torus"}};
+};
 
 // The box around a unit primitive in its own space; empty for a value that names none.
 Bounds PrimitiveBounds(EPrimitive primitive);
