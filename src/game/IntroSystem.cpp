@@ -35,6 +35,12 @@ void IntroSystem::OnInit() {
         MainCamera(*this).GetTransform().SetPosition(_endPoint->GetTransform().Position());
         LoadNextState();
     }
+
+    // One subscription per system: an activation that comes again replaces it.
+    Unsubscribe();
+    quitting_ = world.ApplicationQuitting().Subscribe([self] {
+        if (self) self->OnApplicationEquitting();
+    });
 }
 
 void IntroSystem::OnTapToContinuePressed() {
@@ -54,4 +60,21 @@ void IntroSystem::OnTapToContinuePressed() {
 void IntroSystem::LoadNextState() {
     if (_background) Engine::World::Current().Destroy(_background.Get());
     Tamrin::Bootstrap::ChangeGameState(Tamrin::EGamestate::Loading);
+}
+
+void IntroSystem::OnApplicationEquitting() {
+    player->showIntro = true;
+    player->showTutorial = true;
+    Tamrin::Bootstrap::SaveGame();
+    Unsubscribe();
+}
+
+void IntroSystem::OnDestroy() {
+    Unsubscribe();
+}
+
+void IntroSystem::Unsubscribe() {
+    if (quitting_ == 0) return;
+    Engine::World::Current().ApplicationQuitting().Unsubscribe(quitting_);
+    quitting_ = 0;
 }

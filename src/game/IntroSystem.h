@@ -9,10 +9,11 @@
 
 // Opens every scene load. With showIntro set, a tap flies the camera from the opening view into
 // _endPoint's pose over _moveTime; otherwise the camera jumps to its position at once. Tutorial
-// objects stay only while showTutorial is set.
+// objects stay only while showTutorial is set. Quitting the application sets both flags again.
 class IntroSystem : public Tamrin::GameSystemWithScreen<IntroScreen>, public Tamrin::IIniting {
 public:
     void OnInit() override;
+    void OnDestroy() override;  // the quitting subscription ends with the system
 
     void VisitFields(Engine::FieldVisitor& v) override {
         v.Inherit<Tamrin::GameSystemWithScreen<IntroScreen>>(*this);
@@ -25,9 +26,12 @@ public:
 private:
     void OnTapToContinuePressed();
     void LoadNextState();
+    void OnApplicationEquitting();
+    void Unsubscribe();
 
     Engine::Ref<Engine::SceneObject> _endPoint;
     Engine::Ref<Engine::SceneObject> _background;
     float _moveTime = 0.0f;
     std::vector<Engine::Ref<Engine::SceneObject>> _tutorial;
+    uint64_t quitting_ = 0;  // the quitting subscription, 0 when there is none
 };

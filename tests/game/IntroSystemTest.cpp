@@ -64,4 +64,49 @@ TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
     EXPECT_TRUE(TutorialShown());
 }
 
+std::string Record(bool showIntro, bool showTutorial) {
+    return std::string(R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false},"showIntro":)") +
+           (showIntro ? "true" : "false") + R"(,"showTutorial":)" +
+           (showTutorial ? "true" : "false") + "}";
+}
+
+TEST_F(IntroSystemTest, TheFlagsFollowTheFirstRunAQuitAndTheRoundsAfterIt) {
+    // The very first run: nothing stored, no intro, no tutorial.
+    StartGame();
+    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_EQ(Stored(), "<none>");
+    tw.Frame();
+    EXPECT_FALSE(Find("Tutorial1"));
+
+    // Quitting stores both flags set, once.
+    tw.World().NotifyQuit();
+    EXPECT_EQ(Stored(), Record(true, true));
+    Player().offer.reset = true;  // would reach the store with a second save
+    tw.World().NotifyQuit();
+    EXPECT_EQ(Stored(), Record(true, true)) << "the handler unsubscribed itself";
+    EXPECT_EQ(tw.World().ApplicationQuitting().Count(), 0u);
+
+    // The next start plays the intro once and keeps the tutorial.
+    StartGame();
+    EXPECT_EQ(State(), EGamestate::Intro);
+    EXPECT_TRUE(TutorialShown());
+    TapObject().GetComponent<Engine::Button>()->Click();
+    tw.Seconds(2.5);
+    ASSERT_EQ(State(), EGamestate::GarageSelecting);
+    Get<Engine::Button>("Canvas/GarageSelectingScreen/Content/Pass").Click();
+    EXPECT_EQ(
+        Stored(),
+        R"({"_moneyCount":950,"offer":{"itemID":0,"reset":false},"showIntro":false,"showTutorial":true})");
+
+    // The following rounds of that run skip the intro; the tutorial stays until a result's restart.
+    StartGame();
+    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_TRUE(TutorialShown());
+    EXPECT_EQ(tw.World().ApplicationQuitting().Count(), 1u) << "the discarded scenes' systems left";
+
+    // Whatever the flags were, a quit sets both again.
+    tw.World().NotifyQuit();
+    EXPECT_EQ(Stored(), Record(true, true));
+}
+
 }  // namespace
