@@ -1,15 +1,23 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/Car.h"
+#include "game/CarItemSpot.h"
 #include "game/Garage.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/ItemSelectSystem.h"
+#include "game/ItemSelectingScreen.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
         Engine::Registry::Component<GarageItem>("GarageItem");
         Engine::Registry::Component<Garage>("Garage");
         Engine::Registry::Asset<GarageItemList>("GarageItemList");
+        Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
+        Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
+        Engine::Registry::Component<Car>("Car");
+        Engine::Registry::Component<CarItemSpot>("CarItemSpot");
         return true;
     }();
     (void)registered;
