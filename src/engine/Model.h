@@ -1,0 +1,49 @@
+#pragma once
+// A mesh read from a Wavefront OBJ file with its MTL colours: one sub-mesh per material, in the
+// order the materials first appear, so a mesh renderer's material slot i can stand in for
+// sub-mesh i. Faces keep the normals the file gives them (our models are flat-shaded).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace Engine {
+
+struct ModelVertex {
+    glm::vec3 position;
+    glm::vec3 normal;  // unit length
+};
+
+struct SubMesh {
+    std::string material;  // the MTL name; "" for faces without one
+    glm::vec4 color{1.0f};  // the material's diffuse colour and opacity
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;  // triangles, counter-clockwise about their normal
+};
+
+class Model {
+public:
+    const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
+    glm::vec3 BoundsMin() const { return min_; }  // in the model's own space
+    glm::vec3 BoundsMax() const { return max_; }
+    size_t TriangleCount() const;
+
+    // Parses OBJ text with the text of its material library. Null, with the reason in `error`
+    // (prefixed by `name`), when the text is not a usable mesh.
+    static std::shared_ptr<const Model> Parse(std::string_view objText, std::string_view mtlText,
+                                              std::string_view name, std::string& error);
+    // Reads `file` and the material library it names from the same folder (only a plain file
+    // name is accepted there, so a model cannot reach outside its folder).
+    static std::shared_ptr<const Model> Load(const std::filesystem::path& file, std::string& error);
+
+private:
+    std::vector<SubMesh> subMeshes_;
+    glm::vec3 min_{0.0f};
+    glm::vec3 max_{0.0f};
+};
+
+}  // namespace Engine
