@@ -8,6 +8,7 @@
 #include "game/GarageItemList.h"
 #include "game/ItemSelectSystem.h"
 #include "game/ItemSelectingScreen.h"
+#include "game/StencilDrawer.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
         Engine::Registry::Component<Car>("Car");
         Engine::Registry::Component<CarItemSpot>("CarItemSpot");
+        Engine::Registry::Component<StencilDrawer>("StencilDrawer");
         return true;
     }();
     (void)registered;

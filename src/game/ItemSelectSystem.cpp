@@ -23,14 +23,6 @@ int32_t SaturatingAdd(int32_t money, int64_t amount) {
                                        std::numeric_limits<int32_t>::max()));
 }
 
-void CollectActiveItems(Engine::SceneObject& object, std::vector<GarageItem*>& out) {
-    if (!object.ActiveInHierarchy()) return;
-    for (const auto& component : object.Components())
-        if (auto* item = dynamic_cast<GarageItem*>(component.get()); item && item->IsAlive())
-            out.push_back(item);
-    for (size_t i = 0; i < object.ChildCount(); ++i) CollectActiveItems(*object.Child(i), out);
-}
-
 }  // namespace
 
 void ItemSelectSystem::OnInit() {
@@ -50,8 +42,7 @@ void ItemSelectSystem::OnUpdate() {
     if (!camera) return;
     const Engine::Ray ray = camera->ScreenPointToRay(input.PointerPosition());
     Engine::RaycastHit hit;
-    if (!world.GetPhysics().Raycast(ray, hit, std::numeric_limits<float>::infinity())) return;
-    if (!hit.object) return;
+    if (!world.GetPhysics().Raycast(ray, hit) || !hit.object) return;
     auto* item = hit.object->GetComponent<GarageItem>();
     if (item && _selledItemCount < _maxSelectedItemCount) SellSelectedItem(*item);
 }
@@ -103,9 +94,8 @@ void ItemSelectSystem::SpawnSellParticle(const GarageItem& item) {
 // Items nested in the sold one are items of their own: they stay where they stand.
 void ItemSelectSystem::DestroySelectedItem(GarageItem& item) {
     Engine::SceneObject& object = item.Owner();
-    std::vector<GarageItem*> items;
-    CollectActiveItems(object, items);
-    for (GarageItem* nested : items) nested->Owner().SetParent(nullptr, true);
+    for (GarageItem* nested : object.GetComponentsInChildren<GarageItem>())
+        nested->Owner().SetParent(nullptr, true);
     object.GetWorld()->Destroy(&object);
 }
 

@@ -37,7 +37,9 @@ using Tamrin::EGamestate;
 struct SceneOptions {
     int maxSelected = 3;
     std::string goodItemsPath = "Items/Good";  // catalogue: Clock (index 0), Vase (index 1)
-    bool buttonOverVase = false;               // a UI button covering the middle of the screen
+    // UI over the items: a button in the middle of the screen (over the vase), and two pictures
+    // that tests place with CoverItem: "Cover" takes taps, "Decoration" lets them through.
+    bool withUi = false;
 };
 
 std::string Item(const std::string& id, const std::string& name, int cost,
@@ -57,8 +59,10 @@ std::string SellingScene(const SceneOptions& o) {
             {"type": "GarageItem", "fields": {"_cost": 70}}, {"type": "BoxCollider"}]})";
     const std::string vaseChildren =
         R"(, "children": [)" + Join({Item("cup", "Cup", 40, "[0, 2, 0]"), lid, hidden}) + "]";
-    const std::string button =
-        R"(, {"name": "Blocker", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]})";
+    const std::string ui = R"(,
+        {"name": "Blocker", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Cover", "components": [{"type": "UiRect"}, {"type": "Image", "fields": {"raycastTarget": true}}]},
+        {"name": "Decoration", "components": [{"type": "UiRect"}, {"type": "Image"}]})";
     auto panel = [](const std::string& cls, int type, const std::string& fields,
                     const std::string& content) {
         return R"({"name": "Panel)" + std::to_string(type) + R"(", "components": [{"type": ")" +
@@ -81,7 +85,7 @@ std::string SellingScene(const SceneOptions& o) {
            Join({panel("PanelA", 4, "", ""),
                  panel("ItemSelectingScreen", 3, R"(, "_selledItem": {"ref": "counter"})", counter),
                  panel("PanelE", 10, "", "")}) +
-           (o.buttonOverVase ? button : "") + R"(]},
+           (o.withUi ? ui : "") + R"(]},
     {"name": "States", "children": [)" +
            Join({State(4, R"("allowedTransitions": [3])", {}),
                  State(3, R"("allowedTransitions": [10])", {system}), State(10, "", {})}) +
@@ -174,6 +178,11 @@ protected:
     void TapAt(const glm::vec3& world) {
         const glm::vec2 point = Engine::Camera::Main()->WorldToScreenPoint(world);
         tw.Tap(point.x, point.y);
+    }
+    // Puts the UI picture at `path` over where a world point shows.
+    void CoverItem(const std::string& path, const glm::vec3& world) {
+        const glm::vec2 point = Engine::Camera::Main()->WorldToScreenPoint(world);
+        Get<Engine::UiRect>(path)->Place({0, 0}, point, {100, 100});
     }
     std::string Counter() { return Get<Engine::Text>("Canvas/Panel3/Content/Counter")->text; }
     int32_t Sold() { return Get<ItemSelectSystem>("States/State3/Selling")->SelledItemCount(); }
@@ -318,30 +327,36 @@ TEST_F(ItemSelectSystemTest, DisposeWithoutAGarageDoesNothing) {
 
 TEST_F(ItemSelectSystemTest, TapsThatReachNoItemSellNothing) {
     SceneOptions options;
-    options.buttonOverVase = true;
+    options.withUi = true;
     StartSelling(options);
+    CoverItem("Canvas/Cover", kClock);
+    CoverItem("Canvas/Decoration", kLamp);
     int clicks = 0;
     Get<Engine::Button>("Canvas/Blocker")->AddListener([&] { ++clicks; });
-    // The sky, a collider of the vase that is no item itself, and the button over the vase.
-    for (glm::vec3 tap : {kSky, kLid, kVase}) TapAt(tap);
+    // The sky, a collider of the vase that is no item itself, the button over the vase and the
+    // panel picture over the clock.
+    for (glm::vec3 tap : {kSky, kLid, kVase, kClock}) TapAt(tap);
     EXPECT_EQ(clicks, 1);
     EXPECT_NE(Get("Garage/Vase"), nullptr);
+    EXPECT_NE(Get("Garage/Clock"), nullptr);
     EXPECT_EQ(Sold(), 0);
     EXPECT_EQ(player->moneyCount(), 1000);
     EXPECT_TRUE(announced.empty());
     EXPECT_EQ(Counter(), "ITEMS SOLD:\n0/3");
-    TapAt(kClock);  // beside the button the scene takes taps as before
+    TapAt(kLamp);  // a picture that takes no taps is no cover
+    EXPECT_EQ(Get("Garage/Lamp"), nullptr);
     EXPECT_EQ(Sold(), 1);
 }
 
 TEST_F(ItemSelectSystemTest, SteadySellingFramesAllocateNothing) {
     SceneOptions options;
-    options.buttonOverVase = true;
+    options.withUi = true;
     options.maxSelected = 1;
     StartSelling(options);
+    CoverItem("Canvas/Cover", kRug);
     auto steady = [&] {
         tw.Frames(3);
-        for (glm::vec3 tap : {kSky, kLid, kVase}) TapAt(tap);  // nothing, no item, the UI's
+        for (glm::vec3 tap : {kSky, kLid, kVase, kRug}) TapAt(tap);  // nothing, no item, the UI's
         tw.Frames(3);
     };
     steady();  // first use of each path
