@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/Model.h"
 #include "engine/SceneObject.h"
 
 namespace Render::detail {
@@ -69,6 +70,34 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
+// Contact shadows: a soft dark ellipse on the ground under each shadow caster, drawn with the
+// particles' quad and instance layout (centre on the ground; width, depth and darkness).
+const char* ShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenter;
+layout(location = 2) in vec4 aShape;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out float vDarkness;
+void main() {
+    vec3 p = aCenter.xyz + vec3(aCorner.x * aShape.x, 0.0, aCorner.y * aShape.y);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+    vCorner = aCorner;
+    vDarkness = aShape.z;
+}
+)";
+
+const char* ShadowFragment = R"(
+in vec2 vCorner;
+in float vDarkness;
+out vec4 fragColor;
+void main() {
+    float alpha = vDarkness * (1.0 - smoothstep(0.3, 1.0, length(vCorner) * 2.0));
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(0.0, 0.0, 0.0, alpha);
+}
+)";
+
 // Quads face the camera by being spread out in view space.
 const char* ParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
@@ -117,11 +146,50 @@ Look LookOf(const Engine::MeshRenderer& m, size_t subMesh) {
 
 }  // namespace
 
+// Both vertex types are a position followed by a normal, so one layout serves primitives and
+// models alike.
+static_assert(sizeof(MeshVertex) == sizeof(Engine::ModelVertex));
+
+template <class Index>
+void ScenePass::Upload(GpuMesh& gpu, const void* vertices, size_t vertexCount, const Index* indices, size_t indexCount) {
+    gpu.vao.Reset(NewVertexArray());
+    gpu.vertices.Reset(NewBuffer());
+    gpu.indices.Reset(NewBuffer());
+    glBindVertexArray(gpu.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(MeshVertex)), vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(Index)), indices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gpu.indexCount = GLsizei(indexCount);
+    gpu.indexType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    glBindVertexArray(0);
+}
+
+// A model is uploaded the first time it is drawn and stays for the window's life: models are
+// shared per process, so their addresses are stable keys.
+const std::vector<ScenePass::GpuMesh>& ScenePass::ModelMeshes(const Engine::Model& model) {
+    auto found = models_.find(&model);
+    if (found != models_.end()) return found->second;
+    std::vector<GpuMesh>& meshes = models_[&model];
+    meshes.resize(model.SubMeshes().size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const Engine::SubMesh& sub = model.SubMeshes()[i];
+        Upload(meshes[i], sub.vertices.data(), sub.vertices.size(), sub.indices.data(), sub.indices.size());
+    }
+    return meshes;
+}
+
 bool ScenePass::Init() {
     meshProgram_.Reset(BuildProgram("mesh", MeshVertexShader, MeshFragmentShader));
     skyProgram_.Reset(BuildProgram("sky", SkyVertex, SkyFragment));
     particleProgram_.Reset(BuildProgram("particle", ParticleVertex, ParticleFragment));
-    if (!meshProgram_.Get() || !skyProgram_.Get() || !particleProgram_.Get()) return false;
+    shadowProgram_.Reset(BuildProgram("shadow", ShadowVertex, ShadowFragment));
+    if (!meshProgram_.Get() || !skyProgram_.Get() || !particleProgram_.Get() || !shadowProgram_.Get()) return false;
+    shadowViewProjection_ = glGetUniformLocation(shadowProgram_.Get(), "uViewProjection");
 
     GLuint p = meshProgram_.Get();
     mesh_.model = glGetUniformLocation(p, "uModel");
@@ -140,24 +208,7 @@ bool ScenePass::Init() {
 
     for (int i = 0; i < PrimitiveCount; ++i) {
         MeshData data = BuildPrimitive(static_cast<Engine::EPrimitive>(i));
-        GpuMesh& gpu = primitives_[i];
-        gpu.vao.Reset(NewVertexArray());
-        gpu.vertices.Reset(NewBuffer());
-        gpu.indices.Reset(NewBuffer());
-        glBindVertexArray(gpu.vao.Get());
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Get());
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        gpu.indexCount = GLsizei(data.indices.size());
+        Upload(primitives_[i], data.vertices.data(), data.vertices.size(), data.indices.data(), data.indices.size());
     }
 
     emptyVao_.Reset(NewVertexArray());
@@ -236,6 +287,9 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
+    DrawShadows(meshes, viewProjection);
+    glUseProgram(meshProgram_.Get());
+    glEnable(GL_CULL_FACE);
     DrawMeshList(meshes, true);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
@@ -243,23 +297,58 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
 
 void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent) {
     for (const Engine::MeshRenderer* m : meshes) {
-        const Look look = LookOf(*m, 0);  // a primitive is one sub-mesh
-        if (look.color.a <= 0.0f || look.transparent != transparent) continue;
-        int index = static_cast<int>(m->mesh);
-        if (index < 0 || index >= PrimitiveCount) continue;
-        glm::mat4 model = m->Owner().GetTransform().WorldMatrix();
-        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        // Meshes wind counter-clockwise seen from outside; the left-handed view shows them
-        // clockwise, and a mirroring scale turns that inside out once more.
-        glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(mesh_.color, 1, glm::value_ptr(look.color));
-        glUniform1i(mesh_.unlit, look.unlit ? 1 : 0);
-        const GpuMesh& gpu = primitives_[index];
-        glBindVertexArray(gpu.vao.Get());
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        const Engine::Model* model = m->GetModel();
+        const GpuMesh* single = nullptr;
+        const std::vector<GpuMesh>* parts = nullptr;
+        if (model) {
+            parts = &ModelMeshes(*model);
+        } else {
+            const int index = static_cast<int>(m->mesh);
+            if (index < 0 || index >= PrimitiveCount) continue;
+            single = &primitives_[index];
+        }
+        const size_t count = parts ? parts->size() : 1;
+        bool placed = false;
+        for (size_t i = 0; i < count; ++i) {
+            const Look look = LookOf(*m, i);
+            if (look.color.a <= 0.0f || look.transparent != transparent) continue;
+            if (!placed) {
+                const glm::mat4 world = m->Owner().GetTransform().WorldMatrix();
+                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
+                // Meshes wind counter-clockwise seen from outside; the left-handed view shows them
+                // clockwise, and a mirroring scale turns that inside out once more.
+                glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
+                glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(world));
+                glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                placed = true;
+            }
+            glUniform4fv(mesh_.color, 1, glm::value_ptr(look.color));
+            glUniform1i(mesh_.unlit, look.unlit ? 1 : 0);
+            const GpuMesh& gpu = parts ? (*parts)[i] : *single;
+            glBindVertexArray(gpu.vao.Get());
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
+        }
     }
+    glBindVertexArray(0);
+}
+
+void ScenePass::DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, const glm::mat4& viewProjection) {
+    instances_.clear();
+    for (const Engine::MeshRenderer* m : meshes) {
+        if (!m->castShadow) continue;
+        const Engine::Bounds box = m->WorldBounds();
+        // Just above the ground under the box, a little wider than the box, so it shows round it.
+        const glm::vec3 ground(box.center.x, box.min().y + 0.01f, box.center.z);
+        instances_.push_back({glm::vec4(ground, 0.0f), glm::vec4(box.extents.x * 2.5f, box.extents.z * 2.5f, 0.7f, 0.0f)});
+    }
+    if (instances_.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                 instances_.size() * sizeof(Instance));
+    glUseProgram(shadowProgram_.Get());
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_.Get());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
     glBindVertexArray(0);
 }
 
