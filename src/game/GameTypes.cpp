@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/ButtonSound.h"
 #include "game/Car.h"
 #include "game/CarItemSpot.h"
 #include "game/Garage.h"
@@ -8,6 +9,10 @@
 #include "game/GarageItemList.h"
 #include "game/ItemSelectSystem.h"
 #include "game/ItemSelectingScreen.h"
+#include "game/LeadChangeSound.h"
+#include "game/OfferMarkerSystem.h"
+#include "game/ResultSoundSystem.h"
+#include "game/SalePopupSystem.h"
 #include "game/StencilDrawer.h"
 
 void RegisterGameTypes() {
@@ -20,6 +25,11 @@ void RegisterGameTypes() {
         Engine::Registry::Component<Car>("Car");
         Engine::Registry::Component<CarItemSpot>("CarItemSpot");
         Engine::Registry::Component<StencilDrawer>("StencilDrawer");
+        Engine::Registry::Component<ButtonSound>("ButtonSound");
+        Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
+        Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");
+        Engine::Registry::Component<ResultSoundSystem>("ResultSoundSystem");
+        Engine::Registry::Component<SalePopupSystem>("SalePopupSystem");
         return true;
     }();
     (void)registered;
