@@ -1,15 +1,24 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/BotLoadingSystem.h"
+#include "game/Bouncing.h"
 #include "game/ButtonSound.h"
 #include "game/Car.h"
 #include "game/CarItemSpot.h"
 #include "game/Garage.h"
+#include "game/GarageCostUI.h"
+#include "game/GarageCostUISystem.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/GarageLoadingSystem.h"
 #include "game/ItemSelectSystem.h"
 #include "game/ItemSelectingScreen.h"
 #include "game/LeadChangeSound.h"
+#include "game/LimitedOfferSystem.h"
+#include "game/MoneyCountSystem.h"
+#include "game/MoneyCountUI.h"
+#include "game/Normalizer.h"
 #include "game/OfferMarkerSystem.h"
 #include "game/ResultSoundSystem.h"
 #include "game/SalePopupSystem.h"
@@ -20,6 +29,15 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageItem>("GarageItem");
         Engine::Registry::Component<Garage>("Garage");
         Engine::Registry::Asset<GarageItemList>("GarageItemList");
+        Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
+        Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
+        Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");
+        Engine::Registry::Component<MoneyCountSystem>("MoneyCountSystem");
+        Engine::Registry::Component<MoneyCountUI>("MoneyCountUI");
+        Engine::Registry::Component<GarageCostUI>("GarageCostUI");
+        Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
+        Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<Normalizer>("Normalizer");
         Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
         Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
         Engine::Registry::Component<Car>("Car");
