@@ -1,9 +1,6 @@
 #include "game/ItemSelectSystem.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -13,17 +10,6 @@
 #include "game/Garage.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
-
-namespace {
-
-// Money is 32-bit: a sale past the limit keeps the limit rather than wrapping into debt.
-int32_t SaturatingAdd(int32_t money, int64_t amount) {
-    const int64_t sum = int64_t(money) + amount;
-    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 void ItemSelectSystem::OnInit() {
     _camera = Engine::Camera::Main();
@@ -52,8 +38,8 @@ void ItemSelectSystem::SellSelectedItem(GarageItem& item) {
     const bool isOffer = IsOfferItem(item);
     SpawnSellParticle(item);
     DestroySelectedItem(item);
-    player->moneyCount(
-        SaturatingAdd(player->moneyCount(), isOffer ? int64_t(cost) * 3 : int64_t(cost)));
+    // Saturates at the 32-bit limit: a sale past it keeps the limit rather than wrapping.
+    player->AddMoney(isOffer ? int64_t{cost} * 3 : int64_t{cost});
     ++_selledItemCount;
     if (screen) screen->SetSelledItemText(_selledItemCount, _maxSelectedItemCount);
     if (_selledItemCount >= _maxSelectedItemCount) StartRoutine(ChangeState());

@@ -133,8 +133,9 @@ protected:
     }
 
     // Loads the scene, hands the garage to the round as loading would, and enters the selling
-    // state with `money`; one frame arms its update.
-    void StartSelling(const SceneOptions& options = {}, int32_t money = 1000, int32_t offer = 1) {
+    // state with `money` and the offer on catalogue index `offer` (0: the clock); one frame arms
+    // its update.
+    void StartSelling(const SceneOptions& options = {}, int32_t money = 1000, int32_t offer = 0) {
         Bootstrap::ResetForTests();
         tw.Assets().Write("Resources/Catalogue.json",
                           R"({"asset": "GarageItemList", "fields": {"_goodItemsPath": ")" +
