@@ -16,6 +16,12 @@ void ItemSelectSystem::OnInit() {
     if (!_camera)
         Engine::Log::Error("ItemSelectSystem on '{}': the scene has no main camera to tap with",
                            Owner().Path());
+    // The phase ends only with the sale that reaches the limit: without one it never ends.
+    if (_maxSelectedItemCount < 1)
+        Engine::Log::Error(
+            "ItemSelectSystem on '{}': field _maxSelectedItemCount is {}, so no sale can end the "
+            "phase",
+            Owner().Path(), _maxSelectedItemCount);
     if (screen) screen->SetSelledItemText(0, _maxSelectedItemCount);
 }
 

@@ -40,6 +40,7 @@ struct SceneOptions {
     // UI over the items: a button in the middle of the screen (over the vase), and two pictures
     // that tests place with CoverItem: "Cover" takes taps, "Decoration" lets them through.
     bool withUi = false;
+    bool withEffects = true;  // false: the system names no burst and no sound template
 };
 
 std::string Item(const std::string& id, const std::string& name, int cost,
@@ -76,7 +77,10 @@ std::string SellingScene(const SceneOptions& o) {
         R"({"name": "Selling", "components": [{"type": "ItemSelectSystem", "fields": {
         "_maxSelectedItemCount": )" +
         std::to_string(o.maxSelected) +
-        R"(, "_sellParticle": {"template": "Fx/Sparks"}, "_sellSound": {"template": "Fx/Coin"}}}]})";
+        (o.withEffects
+             ? R"(, "_sellParticle": {"template": "Fx/Sparks"}, "_sellSound": {"template": "Fx/Coin"})"
+             : "") +
+        "}}]}";
     return R"({"objects": [
     {"name": "Main Camera", "components": [{"type": "Camera"}]},
     {"name": "Background", "id": "background", "components": [{"type": "Image"}]},
@@ -259,6 +263,17 @@ TEST_F(ItemSelectSystemTest, CountsSalesToTheLimitAndShowsTheResultOneSecondLate
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
+TEST_F(ItemSelectSystemTest, ALimitBelowOneIsReportedAndSellsNothing) {
+    SceneOptions options;
+    options.maxSelected = 0;
+    StartSelling(options);
+    TapAt(kVase);
+    EXPECT_EQ(Sold(), 0);
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"ItemSelectSystem on 'States/State3/Selling': field "
+                                       "_maxSelectedItemCount is 0, so no sale can end the phase"});
+}
+
 TEST_F(ItemSelectSystemTest, NestedItemsSellOnTheirOwnAndOutliveTheirParentsSale) {
     StartSelling();
     TapAt(kCup);  // only the tapped cup, not the vase it stands in
@@ -302,6 +317,21 @@ TEST_F(ItemSelectSystemTest, SaleLeavesAPlayingBurstAndATenthScaleSoundWhereTheI
     EXPECT_EQ(coin->GetTransform().localScale, glm::vec3(0.1f));
     EXPECT_EQ(coin->GetComponent<Engine::SoundSource>()->PlayCount(), 1)
         << "the copy plays on its own, once";
+}
+
+TEST_F(ItemSelectSystemTest, MissingEffectTemplatesAreReportedAndTheSaleGoesOn) {
+    SceneOptions options;
+    options.withEffects = false;
+    StartSelling(options);
+    TapAt(kVase);
+    EXPECT_EQ(Get("Garage/Vase"), nullptr);
+    EXPECT_EQ(player->moneyCount(), 1150);
+    EXPECT_EQ(Counter(), "ITEMS SOLD:\n1/3");
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"ItemSelectSystem on 'States/State3/Selling': field "
+                                        "_sellParticle names no particle effect",
+                                        "ItemSelectSystem on 'States/State3/Selling': field "
+                                        "_sellSound names no sound source"}));
 }
 
 TEST_F(ItemSelectSystemTest, DisposeHidesTheUnsoldItemsOfTheGarageOnly) {
