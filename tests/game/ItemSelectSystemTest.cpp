@@ -282,21 +282,22 @@ TEST_F(ItemSelectSystemTest, NestedItemsSellOnTheirOwnAndOutliveTheirParentsSale
     EXPECT_EQ(player->moneyCount(), 1040);
 
     StartSelling();
-    Engine::SceneObject* cup = Get("Garage/Vase/Cup");
-    Engine::SceneObject* hidden = Get("Garage/Vase/Hidden");
-    Engine::SceneObject* lid = Get("Garage/Vase/Lid");
+    // Handles: a destroyed object's memory goes at the end of the frame.
+    const Engine::Ref<Engine::SceneObject> cup = Get("Garage/Vase/Cup");
+    const Engine::Ref<Engine::SceneObject> hidden = Get("Garage/Vase/Hidden");
+    const Engine::Ref<Engine::SceneObject> lid = Get("Garage/Vase/Lid");
     TapAt(kVase);
     EXPECT_EQ(Get("Garage/Vase"), nullptr);
     EXPECT_EQ(player->moneyCount(), 1150);
-    EXPECT_TRUE(lid->IsDestroyed()) << "what is no item goes with the vase";
-    EXPECT_TRUE(hidden->IsDestroyed()) << "a hidden item is not standing anywhere: it goes too";
-    ASSERT_FALSE(cup->IsDestroyed());
+    EXPECT_FALSE(lid) << "what is no item goes with the vase";
+    EXPECT_FALSE(hidden) << "a hidden item is not standing anywhere: it goes too";
+    ASSERT_TRUE(cup);
     EXPECT_EQ(cup->Parent(), nullptr);
     EXPECT_TRUE(cup->ActiveInHierarchy());
     EXPECT_NEAR(glm::distance(cup->GetTransform().Position(), kCup), 0.0f, 1e-5f);
 
     TapAt(kCup);  // the survivor is still for sale
-    EXPECT_TRUE(cup->IsDestroyed());
+    EXPECT_FALSE(cup);
     EXPECT_EQ(player->moneyCount(), 1190);
     EXPECT_EQ(Sold(), 2);
 }
