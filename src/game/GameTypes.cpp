@@ -5,6 +5,8 @@
 #include "game/Bouncing.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
+#include "game/Car.h"
+#include "game/CarItemSpot.h"
 #include "game/Garage.h"
 #include "game/GarageBuyResultSystem.h"
 #include "game/GarageCostUI.h"
@@ -17,6 +19,8 @@
 #include "game/GarageSelectingScreen.h"
 #include "game/IntroScreen.h"
 #include "game/IntroSystem.h"
+#include "game/ItemSelectSystem.h"
+#include "game/ItemSelectingScreen.h"
 #include "game/LeadChangeSound.h"
 #include "game/LimitedOfferSystem.h"
 #include "game/MoneyCoolCounter.h"
@@ -28,6 +32,7 @@
 #include "game/ResultSoundSystem.h"
 #include "game/ResultSystem.h"
 #include "game/SalePopupSystem.h"
+#include "game/StencilDrawer.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -53,6 +58,11 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
         Engine::Registry::Component<Bouncing>("Bouncing");
         Engine::Registry::Component<Normalizer>("Normalizer");
+        Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
+        Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
+        Engine::Registry::Component<Car>("Car");
+        Engine::Registry::Component<CarItemSpot>("CarItemSpot");
+        Engine::Registry::Component<StencilDrawer>("StencilDrawer");
         Engine::Registry::Component<ButtonSound>("ButtonSound");
         Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
         Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");
