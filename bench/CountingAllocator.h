@@ -1,37 +1,8 @@
 #pragma once
-// Replaces the global allocation functions of a benchmark program with counting ones, so that a
-// steady frame can be shown to allocate nothing. Include from exactly one .cpp per program.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// The benchmarks count allocations with the test suite's replacement of the allocation functions.
+// Include from exactly one .cpp per program.
+#include "../tests/support/CountingAllocator.h"
 
 namespace Bench {
-inline std::atomic<long> heapAllocations{0};
-inline long HeapAllocations() { return heapAllocations.load(std::memory_order_relaxed); }
+using Testing::HeapAllocations;
 }  // namespace Bench
-
-void* operator new(std::size_t size) {
-    Bench::heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    Bench::heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// GCC takes free() in a replaced operator delete for a mismatch; here it is the matching call.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

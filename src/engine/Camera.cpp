@@ -1,5 +1,8 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
@@ -81,9 +84,41 @@ void Light::VisitFields(FieldVisitor& v) {
 
 glm::vec3 Light::Direction() const { return GetTransform().Forward(); }
 
+Bounds PrimitiveBounds(EPrimitive primitive) {
+    switch (primitive) {
+        case EPrimitive::Box:
+        case EPrimitive::Cylinder:
+        case EPrimitive::Sphere:
+        case EPrimitive::Cone: return {glm::vec3(0.0f), glm::vec3(0.5f)};
+        case EPrimitive::Plane: return {glm::vec3(0.0f), glm::vec3(0.5f, 0.0f, 0.5f)};
+        case EPrimitive::Torus: return {glm::vec3(0.0f), glm::vec3(0.5f, 0.15f, 0.5f)};
+    }
+    return {};
+}
+
 void MeshRenderer::VisitFields(FieldVisitor& v) {
     v("mesh", mesh);
     v("color", color);
+    v("materials", materials);
+}
+
+const Material* MeshRenderer::MaterialFor(size_t subMesh) const {
+    if (materials.empty()) return nullptr;
+    return materials[std::min(subMesh, materials.size() - 1)].get();
+}
+
+Bounds MeshRenderer::LocalBounds() const { return PrimitiveBounds(mesh); }
+
+Bounds MeshRenderer::WorldBounds() const {
+    const Bounds local = LocalBounds();
+    const glm::mat4 m = GetTransform().WorldMatrix();
+    Bounds world;
+    world.center = glm::vec3(m * glm::vec4(local.center, 1.0f));
+    // Each world axis gathers the local half sizes through the absolute matrix entries.
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            world.extents[row] += std::abs(m[col][row]) * local.extents[col];
+    return world;
 }
 
 }  // namespace Engine

@@ -1,10 +1,15 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
+#include "engine/Material.h"
 
 namespace Engine {
 
@@ -46,13 +51,26 @@ public:
 
 enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
 
+// The box around a unit primitive in its own space; empty for a value that names none.
+Bounds PrimitiveBounds(EPrimitive primitive);
+
 // A primitive shape of unit size (box 1x1x1, sphere and cylinder diameter 1, plane 1x1 in XZ),
-// scaled by the transform and coloured.
+// scaled by the transform and drawn with its materials, or coloured.
+//
+// Material slots follow the mesh's sub-meshes: slot i draws sub-mesh i, so a model made of N
+// parts (one per material of its file) takes N slots. A primitive is a single sub-mesh. A
+// sub-mesh past the last slot uses the last slot; with no slots, or an empty one, `color` is used.
 class MeshRenderer : public Component {
 public:
     EPrimitive mesh = EPrimitive::Box;
-    glm::vec4 color{1.0f};
+    glm::vec4 color{1.0f};  // for meshes without materials
+    std::vector<std::shared_ptr<Material>> materials;
     void VisitFields(FieldVisitor& v) override;
+    const Material* MaterialFor(size_t subMesh) const;  // nullptr: draw with `color`
+    Bounds LocalBounds() const;  // the mesh's box in the object's own space
+    // The local box carried into the world (scale, rotation, position of the whole hierarchy)
+    // and boxed again along the world axes, so a turned box yields a larger world box.
+    Bounds WorldBounds() const;
 };
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #include "engine/Camera.h"
+#include "engine/Material.h"
 #include "engine/Particles.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
@@ -23,6 +24,7 @@ void RegisterEngineTypes() {
     Registry::Component<CircleCollider2D>("CircleCollider2D");
     Registry::Component<ParticleEffect>("ParticleEffect");
     Registry::Component<SoundSource>("SoundSource");
+    Registry::Asset<Material>("Material");
 }
 
 }  // namespace Engine

@@ -53,7 +53,10 @@ namespace {
 
 constexpr float MinExtent = 1e-4f;  // Bullet divides by extents; a collider scaled to 0 stays a point
 constexpr float FlatHalfDepth = 1.0f;  // 2D boxes are slabs around z = 0
-constexpr float LongestRay = 1e5f;  // "unlimited" rays still need an end point
+// Bullet casts between two points. An unlimited ray ends just past the farthest collider, which
+// keeps the hit fraction precise; this cap only guards against absurd coordinates.
+constexpr float LongestRay = 1e7f;
+constexpr float RayEndMargin = 1.0f;
 
 enum class EShape : uint8_t { Box, Sphere, Box2D, Circle2D };
 
@@ -387,11 +390,26 @@ void Physics::ForgetContacts() { impl_->previous.clear(); }
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     Impl& m = *impl_;
     const float length = glm::length(ray.direction);
-    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return false;
+    if (!std::isfinite(ray.origin.x) || !std::isfinite(ray.origin.y) ||
+        !std::isfinite(ray.origin.z))
+        return false;
     // Objects moved since the last step (tweens, Update) are hit where they are now.
     m.SyncAll();
-    m.space3D.world.updateAabbs();
-    maxDistance = std::min(maxDistance, LongestRay);
+    btCollisionWorld& world = m.space3D.world;
+    world.updateAabbs();
+    // No hit can lie farther than the farthest corner of the box around every collider.
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    if (objects.size() == 0) return false;
+    glm::vec3 reach(0.0f);
+    for (int i = 0; i < objects.size(); ++i) {
+        const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        if (!proxy) continue;
+        reach = glm::max(reach, glm::max(glm::abs(ToGlm(proxy->m_aabbMin) - ray.origin),
+                                         glm::abs(ToGlm(proxy->m_aabbMax) - ray.origin)));
+    }
+    const float sceneReach = glm::length(reach) + RayEndMargin;
+    maxDistance = std::min({maxDistance, sceneReach, LongestRay});
     const glm::vec3 direction = ray.direction / length;
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.origin + direction * maxDistance);
@@ -407,7 +425,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
         }
         Impl& impl;
     } callback(from, to, m);
-    m.space3D.world.rayTest(from, to, callback);
+    world.rayTest(from, to, callback);
     if (!callback.hasHit()) return false;
     const Body& b = *m.bodies[callback.m_collisionObject->getUserIndex()];
     hit.object = b.owner;

@@ -2,6 +2,7 @@
 // Collision queries on Bullet's collision module (no dynamics): ray casts, and contact and
 // trigger begin/end between colliders, reported to the components of both objects each physics
 // step. 2D colliders live in the XY plane and only meet other 2D colliders.
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -62,8 +63,12 @@ class Physics {
 public:
     Physics();
     ~Physics();
-    // The nearest hit of an active, non-trigger collider within maxDistance.
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1000.0f);
+    // The nearest hit of an active 3D collider within maxDistance (unlimited by default; the ray
+    // ends just past the farthest collider, so any length works). Trigger colliders are never
+    // hit: they mark areas, not things, so a thing the player taps carries a solid collider, and
+    // a trigger around it does not hide it from the tap.
+    bool Raycast(const Ray& ray, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity());
     // Syncs collider poses, finds overlapping pairs and reports begins and ends.
     void Step();
     void Add(Collider& collider);

@@ -97,11 +97,36 @@ SceneObject* SceneObject::FindPath(std::string_view path) {
     return at;
 }
 
+std::vector<std::unique_ptr<SceneObject>>* SceneObject::SiblingList() const {
+    if (parent_) return &parent_->children_;
+    return world_ ? &world_->roots_ : nullptr;
+}
+
 int SceneObject::SiblingIndex() const {
-    if (!parent_) return 0;
-    for (size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    const auto* list = SiblingList();
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == this) return static_cast<int>(i);
     return 0;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    auto* list = SiblingList();
+    if (!list || list->empty()) return;
+    const auto self =
+        std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
+    if (self == list->end()) return;
+    const auto to =
+        list->begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ptrdiff_t(list->size()) - 1);
+    // A rotation moves the object and shifts the ones in between by one place, without allocating.
+    if (to < self)
+        std::rotate(to, self, self + 1);
+    else if (self < to)
+        std::rotate(self, self + 1, to + 1);
+}
+
+void SceneObject::SetAsLastSibling() {
+    if (const auto* list = SiblingList()) SetSiblingIndex(static_cast<int>(list->size()) - 1);
 }
 
 std::string SceneObject::Path() const {

@@ -39,7 +39,12 @@ public:
     SceneObject* Child(size_t index) const { return children_[index].get(); }
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
     SceneObject* FindPath(std::string_view path);  // "A/B/C" below this object
+    // Place among the parent's children (or the scene's roots): later siblings draw on top and
+    // take the tap first. Indices are clamped to the list; the others keep their order.
     int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
     std::string Path() const;  // "Root/Child/..." for messages
 
     template <class T>
@@ -48,6 +53,12 @@ public:
     std::vector<T*> GetComponents() const;
     template <class T>
     T* GetComponentInChildren() const;  // this object first, then depth first
+    // This object included, depth first in sibling order; only objects active in the hierarchy
+    // unless includeInactive. The second form refills `out` (no allocation once it has grown).
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
@@ -65,6 +76,9 @@ private:
     friend class World;
     friend struct SceneObjectAccess;
     void SetWorldRecursive(World* world);
+    std::vector<std::unique_ptr<SceneObject>>* SiblingList() const;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void RefreshActiveInHierarchy(bool parentActive);
 
     std::string name_;
@@ -105,5 +119,24 @@ T* SceneObject::GetComponentInChildren() const {
     for (const auto& child : children_)
         if (auto* t = child->GetComponentInChildren<T>()) return t;
     return nullptr;
+}
+template <class T>
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!IsAlive() || (!includeInactive && !activeInHierarchy_)) return;
+    for (const auto& c : components_)
+        if (c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+}
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    CollectInChildren(out, includeInactive);
+}
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
 }
 }  // namespace Engine

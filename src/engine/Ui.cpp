@@ -29,10 +29,17 @@ Placement CanvasPlacement(const SceneObject& object) {
 
 Placement PlaceRect(const UiRect& rect);
 
-Placement ParentPlacement(const SceneObject& object) {
+glm::vec2 LocalShift(const SceneObject& object) {
+    return glm::vec2(object.GetTransform().localPosition);
+}
+
+// The placement of the nearest rect (or canvas) above; `shift` gathers the local positions of
+// the objects without a rect on the way, which move what is below them like a rect would.
+Placement ParentPlacement(const SceneObject& object, glm::vec2& shift) {
     for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
         if (p->GetComponent<Canvas>()) return CanvasPlacement(*p);
         if (const UiRect* r = p->GetComponent<UiRect>()) return PlaceRect(*r);
+        shift += LocalShift(*p);
     }
     return CanvasPlacement(object);
 }
@@ -40,10 +47,12 @@ Placement ParentPlacement(const SceneObject& object) {
 Placement PlaceRect(const UiRect& r) {
     const SceneObject& object = r.Owner();
     if (object.GetComponent<Canvas>()) return CanvasPlacement(object);
-    const Placement parent = ParentPlacement(object);
+    glm::vec2 shift = LocalShift(object);
+    const Placement parent = ParentPlacement(object, shift);
     const glm::vec2 size = parent.rect.Size();
-    const glm::vec2 min = parent.rect.min + r.anchorMin * size + r.offsetMin * parent.scale;
-    const glm::vec2 max = parent.rect.min + r.anchorMax * size + r.offsetMax * parent.scale;
+    const glm::vec2 moved = parent.rect.min + shift * parent.scale;
+    const glm::vec2 min = moved + r.anchorMin * size + r.offsetMin * parent.scale;
+    const glm::vec2 max = moved + r.anchorMax * size + r.offsetMax * parent.scale;
     const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().localScale));
     const glm::vec2 center = (min + max) * 0.5f;
     const glm::vec2 half = (max - min) * 0.5f * own;
@@ -61,28 +70,32 @@ void Guarded(const Component& owner, const char* what, Fn&& call) {
     }
 }
 
-bool Hittable(const Component& widget, glm::vec2 point) {
-    if (!widget.IsActiveAndEnabled()) return false;
-    const UiRect* rect = widget.Owner().GetComponent<UiRect>();
-    return rect && rect->Enabled() && rect->ScreenRect().Contains(point);
+// 0: lets taps through; a widget of a higher rank wins over one of a lower rank on its object.
+int BlockingRank(const Component& c) {
+    if (dynamic_cast<const Button*>(&c) || dynamic_cast<const Slider*>(&c)) return 2;
+    if (auto* image = dynamic_cast<const Image*>(&c); image && image->raycastTarget) return 1;
+    return 0;
 }
 
 // Depth first in sibling order, the order widgets draw in; nested canvases are roots of their own.
 void FindTopmost(const SceneObject& object, glm::vec2 point, Component*& hit, bool isRoot) {
     if (!object.ActiveInHierarchy()) return;
     if (!isRoot && object.GetComponent<Canvas>()) return;
+    Component* own = nullptr;
+    int ownRank = 0;
     for (const auto& c : object.Components()) {
-        if (!c->IsAlive()) continue;
-        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()))
-            if (Hittable(*c, point)) hit = c.get();
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (const int rank = BlockingRank(*c); rank > ownRank) {
+            own = c.get();
+            ownRank = rank;
+        }
     }
+    if (own && WidgetRect(object).Contains(point)) hit = own;
     for (size_t i = 0; i < object.ChildCount(); ++i) FindTopmost(*object.Child(i), point, hit, false);
 }
 
 void Drag(Slider& slider, glm::vec2 point) {
-    const UiRect* rect = slider.Owner().GetComponent<UiRect>();
-    if (!rect) return;
-    const Rect r = rect->ScreenRect();
+    const Rect r = WidgetRect(slider.Owner());
     const float width = r.Size().x;
     const float t = width > 0.0f ? glm::clamp((point.x - r.min.x) / width, 0.0f, 1.0f) : 0.0f;
     slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
@@ -98,6 +111,16 @@ void UiRect::VisitFields(FieldVisitor& v) {
 }
 
 Rect UiRect::ScreenRect() const { return PlaceRect(*this).rect; }
+
+Rect WidgetRect(const SceneObject& object, glm::vec2* scale) {
+    if (const UiRect* rect = object.GetComponent<UiRect>()) {
+        const Placement placement = PlaceRect(*rect);
+        if (scale) *scale = placement.scale;
+        return placement.rect;
+    }
+    if (scale) *scale = glm::vec2(1.0f);
+    return CanvasPlacement(object).rect;
+}
 
 glm::vec2 UiRect::ScreenScale() const { return PlaceRect(*this).scale; }
 
@@ -115,6 +138,7 @@ void Image::VisitFields(FieldVisitor& v) {
     v("fillMethod", fillMethod);
     v("fillAmount", fillAmount);
     v("preserveAspect", preserveAspect);
+    v("raycastTarget", raycastTarget);
 }
 
 void Text::VisitFields(FieldVisitor& v) {
@@ -143,8 +167,32 @@ void Button::Click() {
     for (const auto& listener : listeners) Guarded(*this, "click", listener);
 }
 
+std::string Button::Picture() const {
+    const Image* image = Owner().GetComponent<Image>();
+    return image ? image->sprite : std::string();
+}
+
+void Button::SetPicture(std::string sprite) {
+    Image* image = Owner().GetComponent<Image>();
+    if (!image) {
+        Log::Error("{0}: the button has no Image to show the picture \"{1}\"", Owner().Path(),
+                   sprite);
+        return;
+    }
+    if (!pictureSet_) {
+        ownPicture_ = image->sprite;
+        pictureSet_ = true;
+    }
+    image->sprite = std::move(sprite);
+}
+
 glm::vec4 Button::CurrentColor() const {
-    if (!interactable) return disabledColor;
+    if (!interactable) {
+        const Image* image = pictureSet_ ? Owner().GetComponent<Image>() : nullptr;
+        const bool ownDisabledPicture =
+            !disabledSprite.empty() || (image && image->sprite != ownPicture_);
+        return ownDisabledPicture ? normalColor : disabledColor;
+    }
     return pressed_ ? pressedColor : normalColor;
 }
 
@@ -248,8 +296,7 @@ void UiEvents::Process(World& world, Input& input) {
     if (!button) return;
     button->pressed_ = false;
     if (!input.PointerUp()) return;
-    const UiRect* rect = button->Owner().GetComponent<UiRect>();
-    if (rect && rect->ScreenRect().Contains(point)) button->Click();
+    if (WidgetRect(button->Owner()).Contains(point)) button->Click();
 }
 
 }  // namespace Engine

@@ -1,8 +1,10 @@
 #pragma once
 // Screen-space UI. Coordinates are reference pixels of a 1080x1920 portrait canvas, origin top
 // left, y down. Each widget sits on an object with a UiRect; a Canvas is the root of a UI tree.
-// Later siblings draw on top, and the topmost button under the pointer takes it; one that is not
-// interactable takes it too, without a click, so a greyed-out button never lets a tap through.
+// Later siblings draw on top, and the topmost widget under the pointer that blocks taps takes the
+// press, so the scene does not see it (Input::PointerDown stays false). Widgets that block taps:
+// buttons and sliders (also when not interactable: a greyed-out button never lets a tap through)
+// and images marked raycastTarget (panels). Texts and other images let taps through.
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +35,12 @@ public:
 };
 
 // Anchored rectangle: anchors are fractions of the parent rectangle (0,0 top left, 1,1 bottom
-// right), offsets are reference pixels added to the anchored corners.
+// right), offsets are reference pixels added to the anchored corners. The object's local position
+// (x, y) shifts the rectangle, children included, by that many reference pixels: x to the right
+// and, as everywhere in the UI, y down (a MoveY tween to a larger y slides a panel downwards).
+// Objects without a rect between two rects shift what is below them too. So that a move tween to
+// another panel's world position lands on that panel, give panels that trade places the same
+// anchors and offsets and set them apart by their local positions.
 class UiRect : public Component {
 public:
     glm::vec2 anchorMin{0.5f};
@@ -42,13 +49,18 @@ public:
     glm::vec2 offsetMax{50.0f};
     void VisitFields(FieldVisitor& v) override;
     // In reference pixels, through the parents up to the canvas. The object's scale (x, y) shrinks
-    // or grows the rectangle about its centre, children included, so a window scaled to 0 is gone.
+    // or grows the rectangle about its centre, children included, so a window scaled to 0 is gone;
+    // the scales above it also scale its offsets and its local position.
     Rect ScreenRect() const;
     // The scales that ScreenRect applied: the object's own times those of the rects above it.
     glm::vec2 ScreenScale() const;
     // Convenience for code that builds UI: a fixed-size box centred on an anchor point.
     void Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size);
 };
+
+// The rectangle the widgets of an object are drawn in and hit in, in reference pixels: its
+// UiRect's, or the whole canvas without one. `scale`, if given, receives UiRect::ScreenScale.
+Rect WidgetRect(const SceneObject& object, glm::vec2* scale = nullptr);
 
 enum class EFill : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
 
@@ -60,6 +72,9 @@ public:
     EFill fillMethod = EFill::None;
     float fillAmount = 1.0f;  // 0..1 of the fill method
     bool preserveAspect = false;
+    // Takes the taps on its rectangle as a button does (for panels that cover the scene). Off by
+    // default, so backgrounds and decorations let taps through to the scene.
+    bool raycastTarget = false;
     void VisitFields(FieldVisitor& v) override;
 };
 
@@ -82,6 +97,12 @@ public:
 
 // A tappable widget. Its picture is an Image on the same object, tinted (or given a sprite) by
 // state: normal, pressed, disabled. Click listeners run on release inside the button.
+//
+// disabledColor greys out the button's own picture. A button whose disabled state has a picture
+// of its own is not greyed out a second time: while it is not interactable and shows either its
+// disabledSprite or a picture given with SetPicture other than its own (the image's picture
+// before the first SetPicture), it is tinted with normalColor instead. A button made
+// non-interactable while it shows its own picture is still greyed out by disabledColor.
 class Button : public Component {
 public:
     bool interactable = true;
@@ -90,6 +111,8 @@ public:
     glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::string normalSprite, pressedSprite, disabledSprite;  // empty: keep the image's own
     void VisitFields(FieldVisitor& v) override;
+    std::string Picture() const;  // the sprite of the Image on this object; "" without one
+    void SetPicture(std::string sprite);  // sets that Image's sprite (an error line without one)
 
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
@@ -100,6 +123,8 @@ public:
     const std::string& CurrentSprite() const;
 
 private:
+    std::string ownPicture_;  // the image's picture before the first SetPicture
+    bool pictureSet_ = false;
     friend class UiEvents;
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
@@ -145,8 +170,9 @@ struct ColorGradient {
 class UiEvents {
 public:
     void Process(class World& world, Input& input);
-    // The topmost button or slider under a point, in draw order, interactable or not (one that is
-    // not takes the press without reacting); nullptr if none.
+    // The topmost widget under a point that blocks taps (a button or slider, interactable or not,
+    // or a raycastTarget image), in draw order; nullptr if none. On one object a button or slider
+    // wins over its image.
     Component* HitTest(class World& world, glm::vec2 referencePoint);
 
 private:

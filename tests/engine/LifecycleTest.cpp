@@ -14,20 +14,7 @@
 using namespace Engine;
 
 // Counts heap allocations of this test program so that a steady frame can be shown to make none.
-namespace {
-std::atomic<long> heapAllocations{0};
-}
-void* operator new(std::size_t size) {
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The matching release for the allocation above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/CountingAllocator.h"
 
 namespace {
 std::vector<std::string> calls;
@@ -224,9 +211,9 @@ TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
     sleeper->AddComponent<Idle>();
     sleeper->SetActive(false);
     tw.Frames(3);
-    const long before = heapAllocations.load();
+    const long before = Testing::HeapAllocations();
     tw.Frames(10);
-    EXPECT_EQ(heapAllocations.load() - before, 0);
+    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
     EXPECT_EQ(tw.World().Find("A")->GetComponent<Idle>()->ticks, 13);
 }
 

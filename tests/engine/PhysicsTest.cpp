@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +90,53 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestSolidHit) {
     hidden->SetActive(true);
     ASSERT_TRUE(Cast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.object->Name(), "Hidden");
+}
+
+// A tap on an item casts a ray of unlimited length: it must reach however far the item stands,
+// and a trigger in front of it (or around it) must not take the hit.
+TEST_F(PhysicsTest, RaycastOfUnlimitedLengthReachesTheFarthestSolidCollider) {
+    constexpr float Infinite = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float itemZ;
+        float maxDistance;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"near, by default", 5, Infinite, true},
+        {"far past any fixed length", 2.5e5f, Infinite, true},
+        {"the largest float", 40, std::numeric_limits<float>::max(), true},
+        {"a limit short of it", 40, 30, false},
+    };
+    SceneObject* sensor = Make("Sensor", EKind::Box, {0, 0, 3}, true);
+    sensor->GetTransform().localScale = glm::vec3(4.0f);
+    Make("Aside", EKind::Box, {-50, 30, -20});  // stretches the scene's extent backwards
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* item = Make("Item", EKind::Sphere, {0, 0, c.itemZ});
+        RaycastHit hit;
+        const bool hits = c.maxDistance == Infinite
+                              ? tw.World().GetPhysics().Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit)
+                              : Cast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance);
+        ASSERT_EQ(hits, c.hits);
+        if (hits) {
+            EXPECT_EQ(hit.object, item);
+            EXPECT_NEAR(hit.distance, c.itemZ - 0.5f, c.itemZ * 1e-5f + 1e-3f);
+        }
+        tw.World().Destroy(item);
+        tw.Frame(Step);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 1}, hit, Infinite)) << "only the trigger is ahead";
+    EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 0}, hit)) << "no direction";
+    EXPECT_FALSE(Cast({0, 0, std::nanf("")}, {0, 0, 1}, hit)) << "no origin";
+}
+
+TEST_F(PhysicsTest, RaycastInAnEmptySceneHitsNothing) {
+    RaycastHit hit;
+    EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 1}, hit));
+    Make("Flat", EKind::Circle2D, {0, 0, 5});
+    EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
 TEST_F(PhysicsTest, RaycastSeesMovesScalesAndCentresWithoutWaitingForAStep) {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Screen.h"
+#include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "support/TestWorld.h"
 
@@ -314,6 +315,197 @@ TEST_F(UiTest, ButtonShowsItsState) {
     tw.World().GetInput().FeedPointer(true, {540, 960});
     tw.Frame();
     EXPECT_EQ(b->CurrentSprite(), "Sprites/bid_down.png");
+    b->interactable = false;
+    EXPECT_EQ(b->CurrentColor(), b->disabledColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, SiblingWritesDecideWhichOverlappingButtonTakesTheTap) {
+    int under = 0, over = 0;
+    Button* first = MakeButton(canvas, "Under", {540, 960}, &under);
+    Button* second = MakeButton(canvas, "Over", {560, 960}, &over);
+    second->Owner().SetAsFirstSibling();
+    tw.Tap(540, 960);
+    EXPECT_EQ(under, 1);
+    EXPECT_EQ(over, 0);
+    first->Owner().SetSiblingIndex(0);
+    tw.Tap(540, 960);
+    EXPECT_EQ(over, 1);
+}
+
+TEST_F(UiTest, LocalPositionShiftsTheRectInScaledReferencePixels) {
+    struct Case {
+        const char* name;
+        glm::vec3 panelPosition, groupPosition, boxPosition;
+        float panelScale;
+        glm::vec2 expectedMin;  // the box is 200x100, anchored to the panel's top left
+    };
+    // The panel is 400x400 at the canvas centre (340..740, 760..1160).
+    const Case cases[] = {
+        {"unmoved", {}, {}, {}, 1, {340, 760}},
+        {"the box right and up", {}, {}, {30, -40, 9}, 1, {370, 720}},  // z plays no part
+        {"the panel moves its child", {-100, 200, 0}, {}, {}, 1, {240, 960}},
+        {"a group without a rect shifts too", {}, {15, 25, 0}, {5, 5, 0}, 1, {360, 790}},
+        {"shifts scale with the panel", {}, {}, {100, 0, 0}, 0.5f, {490, 860}},
+        {"and the panel's own shift does not", {100, 0, 0}, {}, {100, 0, 0}, 0.5f, {590, 860}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* panel = tw.World().CreateObject("Panel", canvas);
+        panel->AddComponent<UiRect>()->Place({0.5f, 0.5f}, {0, 0}, {400, 400});
+        panel->GetTransform().localPosition = c.panelPosition;
+        panel->GetTransform().localScale = glm::vec3(c.panelScale);
+        SceneObject* group = tw.World().CreateObject("Group", panel);
+        group->GetTransform().localPosition = c.groupPosition;
+        SceneObject* box = tw.World().CreateObject("Box", group);
+        box->GetTransform().localPosition = c.boxPosition;
+        auto* r = box->AddComponent<UiRect>();
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->offsetMin = {0, 0};
+        r->offsetMax = {200, 100};
+        const glm::vec2 size = glm::vec2(200, 100) * c.panelScale;
+        ExpectRect(r->ScreenRect(), c.expectedMin, c.expectedMin + size);
+        tw.World().Destroy(panel);
+        tw.Frame();
+    }
+}
+
+TEST_F(UiTest, MoveTweenCarriesAButtonsHitAreaAndItsChildren) {
+    int clicks = 0;
+    Button* b = MakeButton(canvas, "Bid", {540, 960}, &clicks);
+    SceneObject* label = tw.World().CreateObject("Label", &b->Owner());
+    auto* labelRect = label->AddComponent<UiRect>();
+    labelRect->anchorMin = {0, 0}, labelRect->anchorMax = {1, 1};
+    labelRect->offsetMin = labelRect->offsetMax = {0, 0};
+    auto* scene = tw.World().CreateObject("Scene")->AddComponent<PointerDowns>();
+
+    Tween::MoveLocal(b->Owner(), {0, 400, 0}, 0.5f);  // y runs down: 400 pixels lower
+    tw.Seconds(0.6);
+    ExpectRect(labelRect->ScreenRect(), {440, 1310}, {640, 1410});
+    tw.Tap(540, 960);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(scene->downs, 1) << "the old place lets the tap through";
+    tw.Tap(540, 1360);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(scene->downs, 1);
+
+    Tween::MoveY(b->Owner(), 0, 0.25f);
+    tw.Seconds(0.3);
+    tw.Tap(540, 960);
+    EXPECT_EQ(clicks, 2);
+}
+
+// Panels that trade places share their rect and stand apart by local position; a move tween to
+// another panel's world position then lands on that panel, inside a moved, scaled container too.
+TEST_F(UiTest, PanelMovedToAnotherPanelsWorldPositionTakesItsPlace) {
+    SceneObject* column = tw.World().CreateObject("Column", canvas);
+    column->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 400}, {600, 600});
+    column->GetTransform().localPosition = {50, 30, 0};
+    column->GetTransform().localScale = {0.5f, 0.5f, 1};
+    SceneObject* slots[3];
+    for (int i = 0; i < 3; ++i) {
+        slots[i] = tw.World().CreateObject("Slot" + std::to_string(i), column);
+        slots[i]->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 100}, {500, 150});
+        slots[i]->GetTransform().localPosition = {0, 200.0f * i, 0};
+    }
+    const Rect first = slots[0]->GetComponent<UiRect>()->ScreenRect();
+    const glm::vec3 target = slots[0]->GetTransform().Position();
+    slots[2]->SetAsFirstSibling();
+    Tween::Move(*slots[2], target, 0.25f);
+    tw.Seconds(0.3);
+    ExpectRect(slots[2]->GetComponent<UiRect>()->ScreenRect(), first.min, first.max);
+    EXPECT_EQ(slots[2]->SiblingIndex(), 0);
+}
+
+TEST_F(UiTest, PanelThatIsARaycastTargetKeepsTheTapFromTheScene) {
+    struct Case {
+        const char* name;
+        bool raycastTarget, active, enabled;
+        glm::vec2 tap;
+        const char* hit;  // what the UI's hit test returns
+        int clicks;
+        bool sceneSees;
+    };
+    const Case cases[] = {
+        {"blocking panel", true, true, true, {300, 700}, "Panel", 0, false},
+        {"button on the panel", true, true, true, {540, 960}, "Bid", 1, false},
+        {"beside the panel", true, true, true, {100, 100}, nullptr, 0, true},
+        {"decoration (the default)", false, true, true, {300, 700}, nullptr, 0, true},
+        {"inactive panel", true, false, true, {300, 700}, nullptr, 0, true},
+        {"disabled image", true, true, false, {300, 700}, nullptr, 0, true},
+    };
+    tw.World().CreateObject("Main Camera")->AddComponent<Camera>();
+    SceneObject* crate = tw.World().CreateObject("Crate");
+    crate->GetTransform().localPosition = {0, 0, 5};
+    crate->GetTransform().localScale = {20, 20, 1};  // behind every tap of the table
+    crate->AddComponent<BoxCollider>();
+    auto* probe = tw.World().CreateObject("Probe")->AddComponent<PointerProbe>();
+    UiEvents events;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* panel = tw.World().CreateObject("Panel", canvas);
+        panel->AddComponent<UiRect>()->Place({0.5f, 0.5f}, {0, 0}, {800, 800});
+        Image* image = panel->AddComponent<Image>();
+        image->raycastTarget = c.raycastTarget;
+        image->SetEnabled(c.enabled);
+        panel->SetActive(c.active);
+        int clicks = 0;
+        MakeButton(panel, "Bid", {400, 400}, &clicks);  // at the canvas centre
+        probe->downs = 0;
+        probe->hit.clear();
+
+        Component* hit = events.HitTest(tw.World(), c.tap);
+        EXPECT_EQ(hit ? hit->Owner().Name() : "nothing", c.hit ? c.hit : "nothing");
+        tw.Tap(c.tap.x, c.tap.y);
+        EXPECT_EQ(probe->downs, c.sceneSees ? 1 : 0);
+        EXPECT_EQ(probe->hit, c.sceneSees ? "Crate" : "");
+        EXPECT_EQ(clicks, c.clicks);
+        tw.World().Destroy(panel);
+        tw.Frame();
+    }
+}
+
+TEST_F(UiTest, ButtonPictureIsReadAndWrittenWithoutASecondTint) {
+    Button* b = MakeButton(canvas, "Bid", {540, 960}, nullptr);
+    Image* image = b->Owner().GetComponent<Image>();
+    image->sprite = "Sprites/bid.png";
+    const std::string own = b->Picture();  // what a screen remembers when it subscribes
+    EXPECT_EQ(own, "Sprites/bid.png");
+
+    // Disabled with a picture of its own for that: shown as it is.
+    b->SetPicture("Sprites/bid_locked.png");
+    b->interactable = false;
+    EXPECT_EQ(image->sprite, "Sprites/bid_locked.png");
+    EXPECT_EQ(b->CurrentSprite(), "Sprites/bid_locked.png");
+    EXPECT_EQ(b->CurrentColor(), b->normalColor);
+
+    // Enabled again with the remembered picture.
+    b->SetPicture(own);
+    b->interactable = true;
+    EXPECT_EQ(b->Picture(), own);
+    EXPECT_EQ(b->CurrentColor(), b->normalColor);
+
+    // Disabled while it shows its own picture: greyed out as usual.
+    b->interactable = false;
+    EXPECT_EQ(b->CurrentColor(), b->disabledColor);
+
+    // A disabled sprite of its own is not greyed out either.
+    b->disabledSprite = "Sprites/bid_grey.png";
+    EXPECT_EQ(b->CurrentSprite(), "Sprites/bid_grey.png");
+    EXPECT_EQ(b->CurrentColor(), b->normalColor);
+}
+
+TEST_F(UiTest, ButtonWithoutAnImageHasNoPictureToSet) {
+    Log::LogCapture log;
+    SceneObject* o = tw.World().CreateObject("Bare", canvas);
+    Button* b = o->AddComponent<Button>();
+    b->SetPicture("Sprites/bid.png");
+    EXPECT_EQ(b->Picture(), "");
+    EXPECT_TRUE(log.Contains(
+        "Canvas/Bare: the button has no Image to show the picture \"Sprites/bid.png\""));
     b->interactable = false;
     EXPECT_EQ(b->CurrentColor(), b->disabledColor);
 }

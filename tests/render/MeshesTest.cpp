@@ -35,9 +35,13 @@ TEST(Meshes, PrimitivesHaveUnitSizeAroundTheOrigin) {
             hi = glm::max(hi, v.position);
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
         }
+        // The engine's bounds of a renderer (headless, without these meshes) box what is drawn.
+        const Engine::Bounds engine = Engine::PrimitiveBounds(c.primitive);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(lo[axis], c.min[axis], 1e-3f) << "axis " << axis;
             EXPECT_NEAR(hi[axis], c.max[axis], 1e-3f) << "axis " << axis;
+            EXPECT_NEAR(engine.min()[axis], lo[axis], 1e-3f) << "axis " << axis;
+            EXPECT_NEAR(engine.max()[axis], hi[axis], 1e-3f) << "axis " << axis;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "app/demo/DemoComponents.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Ui.h"
@@ -518,6 +519,120 @@ TEST_F(WindowTest, MissingSpritesAndFontsAreReportedNotFatal) {
     EXPECT_EQ(log.Count("Sprites/none.png"), 1) << "reported once, not every frame";
     Picture picture = Shoot();
     EXPECT_LT(Distance(picture.At(270, 480), {1, 1, 1, 1}), 0.05f) << "a missing sprite leaves the tinted box";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, MaterialSlotsGiveTheMeshItsColourAndShading) {
+    Engine::SceneObject* cameraObject = World().CreateObject("Camera");
+    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    camera->skyBottomColor = camera->clearColor;
+    World().CreateObject("Sun")->AddComponent<Engine::Light>();
+    auto material = [](vec4 color, bool unlit, bool transparent) {
+        auto m = std::make_shared<Engine::Material>();
+        m->color = color;
+        m->unlit = unlit;
+        m->transparent = transparent;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        glm::vec2 at;  // world x, y; the boxes face the camera
+        std::shared_ptr<Engine::Material> slot;
+    } cases[] = {
+        {"unlit", {-1.4f, 2.0f}, material({0.8f, 0.2f, 0.2f, 1.0f}, true, false)},
+        {"lit", {1.4f, 2.0f}, material({0.2f, 0.3f, 0.9f, 1.0f}, false, false)},
+        {"transparent", {-1.4f, -2.0f}, material({1.0f, 1.0f, 1.0f, 0.5f}, true, true)},
+        {"opaque despite its alpha",
+         {1.4f, -2.0f},
+         material({0.9f, 0.8f, 0.1f, 0.5f}, true, false)},
+    };
+    for (const Case& c : cases) {
+        Engine::SceneObject* box = World().CreateObject(c.name);
+        box->GetTransform().localPosition = {c.at.x, c.at.y, 0.0f};
+        box->GetTransform().localScale = glm::vec3(1.6f);
+        auto* renderer = box->AddComponent<Engine::MeshRenderer>();
+        renderer->color = {0.0f, 1.0f, 0.0f, 1.0f};  // never shown: the slot wins
+        renderer->materials = {c.slot};
+    }
+    Frames(1);
+    Picture picture = Shoot();
+    auto pixel = [&](glm::vec2 at) {
+        return picture.At(vec2(270.0f + at.x * 96.0f, 480.0f - at.y * 96.0f));
+    };
+    const vec4 clear = camera->clearColor;
+    EXPECT_LT(Distance(pixel(cases[0].at), cases[0].slot->color), 0.02f)
+        << "unlit: the colour as it is";
+    const vec4 lit = pixel(cases[1].at);
+    EXPECT_TRUE(lit.b > lit.r && lit.b > lit.g) << "lit: the slot's blue, not the renderer's green";
+    EXPECT_GT(Distance(lit, cases[1].slot->color), 0.05f) << "and shaded by the light";
+    EXPECT_LT(Distance(pixel(cases[2].at), (vec4(1.0f) + clear) * 0.5f), 0.03f)
+        << "half see-through";
+    EXPECT_LT(Distance(pixel(cases[3].at), cases[3].slot->color), 0.02f);
+}
+
+TEST_F(WindowTest, WidgetsDrawWhereTheyTakeTaps) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    auto addPanel = [&](const char* name, vec4 color) {
+        Engine::SceneObject* panel = World().CreateObject(name, canvas);
+        panel->AddComponent<Engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 300.0f});
+        panel->AddComponent<Engine::Image>()->color = color;
+        return panel;
+    };
+    Engine::SceneObject* red = addPanel("Red", {1, 0, 0, 1});
+    addPanel("Blue", {0, 0, 1, 1});
+    int clicks = 0;
+    red->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
+    const vec2 centre(270.0f, 480.0f);  // pixels; the canvas is drawn at half scale
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(centre), {0, 0, 1, 1}), 0.02f) << "the later sibling on top";
+
+    red->SetAsLastSibling();
+    Frames(1);
+    EXPECT_LT(Distance(Shoot().At(centre), {1, 0, 0, 1}), 0.02f);
+
+    red->GetTransform().localPosition = {0.0f, 500.0f, 0.0f};  // reference pixels, downwards
+    Frames(1);
+    Picture picture = Shoot();
+    EXPECT_LT(Distance(picture.At(centre), {0, 0, 1, 1}), 0.02f);
+    const vec2 moved = centre + vec2(0.0f, 250.0f);
+    EXPECT_LT(Distance(picture.At(moved), {1, 0, 0, 1}), 0.02f);
+    Click(centre);
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    Click(moved);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A greyed-out look of its own is shown as it is; a button's own picture is greyed out.
+TEST_F(WindowTest, ADisabledButtonShowsItsDisabledPictureUntinted) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    auto addImage = [&](vec2 center, const char* sprite) {
+        Engine::SceneObject* o = World().CreateObject("Picture", canvas);
+        o->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, center, {300.0f, 300.0f});
+        o->AddComponent<Engine::Image>()->sprite = sprite;
+        return o;
+    };
+    addImage({300, 600}, "Sprites/coin.png");
+    addImage({300, 1300}, "Sprites/crate.png");
+    auto* locked = addImage({780, 600}, "Sprites/crate.png")->AddComponent<Engine::Button>();
+    locked->SetPicture("Sprites/coin.png");
+    locked->interactable = false;
+    addImage({780, 1300}, "Sprites/crate.png")->AddComponent<Engine::Button>()->interactable =
+        false;
+    Frames(1);
+    Picture picture = Shoot();
+    auto at = [&](float x, float y) { return picture.At(vec2(x, y) * 0.5f); };
+    EXPECT_LT(Distance(at(780, 600), at(300, 600)), 0.02f);
+    EXPECT_GT(Distance(at(780, 1300), at(300, 1300)), 0.1f);
 }
 
 }  // namespace

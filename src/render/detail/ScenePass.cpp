@@ -35,8 +35,13 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
+uniform int uUnlit;
 out vec4 fragColor;
 void main() {
+    if (uUnlit != 0) {
+        fragColor = uColor;
+        return;
+    }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 toEye = normalize(uEye - vWorld);
@@ -93,7 +98,22 @@ void main() {
 }
 )";
 
-bool Visible(const Engine::MeshRenderer& m) { return m.color.a > 0.0f; }
+// What one sub-mesh is drawn with: its material slot, or the renderer's colour without one.
+// Without a material, a colour with alpha below 1 is what makes a mesh transparent.
+struct Look {
+    glm::vec4 color;
+    bool transparent;
+    bool unlit;
+};
+
+Look LookOf(const Engine::MeshRenderer& m, size_t subMesh) {
+    if (const Engine::Material* material = m.MaterialFor(subMesh)) {
+        glm::vec4 color = material->color;
+        if (!material->transparent) color.a = 1.0f;
+        return {color, material->transparent, material->unlit};
+    }
+    return {m.color, m.color.a < 1.0f, false};
+}
 
 }  // namespace
 
@@ -112,6 +132,7 @@ bool ScenePass::Init() {
     mesh_.lightColor = glGetUniformLocation(p, "uLightColor");
     mesh_.ambient = glGetUniformLocation(p, "uAmbient");
     mesh_.eye = glGetUniformLocation(p, "uEye");
+    mesh_.unlit = glGetUniformLocation(p, "uUnlit");
     skyTop_ = glGetUniformLocation(skyProgram_.Get(), "uTop");
     skyBottom_ = glGetUniformLocation(skyProgram_.Get(), "uBottom");
     particleView_ = glGetUniformLocation(particleProgram_.Get(), "uView");
@@ -222,7 +243,8 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
 
 void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent) {
     for (const Engine::MeshRenderer* m : meshes) {
-        if (!Visible(*m) || (m->color.a < 1.0f) != transparent) continue;
+        const Look look = LookOf(*m, 0);  // a primitive is one sub-mesh
+        if (look.color.a <= 0.0f || look.transparent != transparent) continue;
         int index = static_cast<int>(m->mesh);
         if (index < 0 || index >= PrimitiveCount) continue;
         glm::mat4 model = m->Owner().GetTransform().WorldMatrix();
@@ -232,7 +254,8 @@ void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, b
         glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
         glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(mesh_.color, 1, glm::value_ptr(m->color));
+        glUniform4fv(mesh_.color, 1, glm::value_ptr(look.color));
+        glUniform1i(mesh_.unlit, look.unlit ? 1 : 0);
         const GpuMesh& gpu = primitives_[index];
         glBindVertexArray(gpu.vao.Get());
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);

@@ -35,7 +35,7 @@ private:
 
     Program meshProgram_, skyProgram_, particleProgram_;
     struct {
-        GLint model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, eye;
+        GLint model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, eye, unlit;
     } mesh_{};
     GLint skyTop_ = -1, skyBottom_ = -1;
     GLint particleView_ = -1, particleProjection_ = -1;

@@ -118,7 +118,6 @@ void UiPass::Draw(std::vector<Engine::Canvas*>& canvases, glm::vec2 viewport, fl
             std::swap(canvases[j - 1], canvases[j]);
 
     scale_ = canvasScale;
-    viewport_ = viewport;
     frame_ = frame;
     vertices_.clear();
     batches_.clear();
@@ -154,14 +153,10 @@ void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
     for (size_t i = 0; i < object.ChildCount(); ++i) DrawTree(*object.Child(i), false);
 }
 
+// The same rectangle the UI's hit test uses, so a widget takes taps where it is drawn.
 Engine::Rect UiPass::PixelRect(const Engine::SceneObject& object, glm::vec2& objectScale) const {
-    if (auto* uiRect = object.GetComponent<Engine::UiRect>()) {
-        Engine::Rect r = uiRect->ScreenRect();
-        objectScale = uiRect->ScreenScale();
-        return {r.min * scale_, r.max * scale_};
-    }
-    objectScale = glm::vec2(1.0f);
-    return {glm::vec2(0.0f), viewport_};
+    const Engine::Rect r = Engine::WidgetRect(object, &objectScale);
+    return {r.min * scale_, r.max * scale_};
 }
 
 void UiPass::AddImage(const Engine::Image& image, const Engine::SceneObject& object, const Engine::Rect& rect) {

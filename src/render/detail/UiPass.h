@@ -63,7 +63,6 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<TextLine> lines_;
     float scale_ = 1.0f;
-    glm::vec2 viewport_{0.0f};
     int frame_ = 0;
 };
 
