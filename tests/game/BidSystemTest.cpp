@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AuctionFixture.h"
-#include "HeapCount.h"
 #include "engine/Random.h"
 #include "records/Bot.h"
 
@@ -223,32 +222,4 @@ TEST_F(BidSystemTest, BidsSaturateInsteadOfWrapping) {
     Auction().Raise();
     EXPECT_EQ(Auction().currentBid(), kMax);
     EXPECT_EQ(Auction().iteration(), 1);
-}
-
-// Steady frames: a bots' turn waiting out its 2 s, a bot's lead waiting for the player, and
-// the slides and pops running after a raise. The world's tween runner keeps the room it grew
-// for finished tweens, so one round of slides first leaves the runner as it is in play.
-TEST_F(BidSystemTest, SteadyAuctionFramesAllocateNothing) {
-    Open(100, 2, 1000);
-    Wait(2.5);
-    Load(AuctionScene());
-
-    Open(100, 2, 1000);
-    tw.Frame(kFrame);
-    long before = GameTest::HeapAllocations();
-    Wait(2.0 - 2 * kFrame);
-    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "bots' turn pending";
-
-    tw.Frame(kFrame);
-    ASSERT_EQ(Auction().iteration(), 1);
-    before = GameTest::HeapAllocations();
-    Wait(1.0);
-    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "bot leads";
-
-    Auction().Raise();
-    ASSERT_EQ(Auction().iteration(), 2);
-    tw.Frame(kFrame);
-    before = GameTest::HeapAllocations();
-    Wait(0.5);
-    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "player leads, panels sliding";
 }

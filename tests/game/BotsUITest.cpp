@@ -134,4 +134,6 @@ TEST_F(BotsUITest, ScreenCaptionsAndPictures) {
     EXPECT_EQ(Caption(), "RAISE");
     EXPECT_EQ(RaiseButton().Picture(), "Sprites/raise_off.png");
     EXPECT_FALSE(RaiseButton().interactable);
+    EXPECT_EQ(RaiseButton().CurrentColor(), RaiseButton().normalColor)
+        << "its own grey, not greyed again";
 }

@@ -1,0 +1,41 @@
+// Steady frames of the game states allocate nothing. The replaced allocation functions are
+// program-wide, so this file is their one place in the game test program: steady-frame tests
+// of every state belong here.
+#include <gtest/gtest.h>
+
+#include "AuctionFixture.h"
+#include "support/CountingAllocator.h"
+
+using namespace AuctionTest;
+
+namespace {
+using SteadyFrames = AuctionFixture;
+}  // namespace
+
+// Steady frames: a bots' turn waiting out its 2 s, a bot's lead waiting for the player, and
+// the slides and pops running after a raise. The world's tween runner keeps the room it grew
+// for finished tweens, so one round of slides first leaves the runner as it is in play.
+TEST_F(SteadyFrames, AuctionAllocatesNothing) {
+    Open(100, 2, 1000);
+    Wait(2.5);
+    Load(AuctionScene());
+
+    Open(100, 2, 1000);
+    tw.Frame(kFrame);
+    long before = Testing::HeapAllocations();
+    Wait(2.0 - 2 * kFrame);
+    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "bots' turn pending";
+
+    tw.Frame(kFrame);
+    ASSERT_EQ(Auction().iteration(), 1);
+    before = Testing::HeapAllocations();
+    Wait(1.0);
+    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "bot leads";
+
+    Auction().Raise();
+    ASSERT_EQ(Auction().iteration(), 2);
+    tw.Frame(kFrame);
+    before = Testing::HeapAllocations();
+    Wait(0.5);
+    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "player leads, panels sliding";
+}
