@@ -15,7 +15,7 @@ TEST(GarageItem, EqualityIgnoresCloneSuffixesButNotCase) {
         const char* other;
         bool equal;
     } cases[] = {
-        {"Vase", true},  {"Vase(Clone)", true},   {"Vase(Clone)(Clone)", true},
+        {"Vase", true}, {"Vase(Clone)", true}, {"Vase(Clone)(Clone)", true},
         {"vase", false}, {"Vase (Clone)", false}, {"Vas", false},
     };
     for (const Case& c : cases) {
