@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "AuctionFixture.h"
+#include "engine/Registry.h"
+#include "records/Bot.h"
 #include "support/ExpectNear.h"
 
 using namespace AuctionTest;
@@ -136,4 +138,50 @@ TEST_F(BotsUITest, ScreenCaptionsAndPictures) {
     EXPECT_FALSE(RaiseButton().interactable);
     EXPECT_EQ(RaiseButton().CurrentColor(), RaiseButton().normalColor)
         << "its own grey, not greyed again";
+}
+
+// Scene faults of the bidders' panels are named when the panels are created; the display then
+// shows what it has.
+TEST(BotsUI, SceneFaultsAreNamedOnCreation) {
+    RegisterGameTypes();
+    Engine::RegisterEngineTypes();
+    const std::string player = Panel("Player", 0);
+    const std::string bot = Panel("Bot0", 1);
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string children;
+        const char* error;
+    } cases[] = {
+        {"no player", R"("_bots": [{"ref": "Bot0"}])", FrameworkTest::Join({bot}),
+         "BotsUI on 'Bidders': _player is not set"},
+        {"a child that is no panel", R"("_bots": [{"ref": "Bot0"}], "_player": {"ref": "Player"})",
+         FrameworkTest::Join({R"({"name": "Label"})", player, bot}),
+         "BotsUI on 'Bidders': container 'Bidders' has 3 children for 2 panels"},
+        {"an empty entry", R"("_bots": [null, {"ref": "Bot0"}], "_player": {"ref": "Player"})",
+         FrameworkTest::Join({player, bot}), "BotsUI on 'Bidders': _bots[0] is not set"},
+        {"a panel without its crown", R"("_player": {"ref": "Player"})",
+         R"({"name": "Player", "id": "Player", "components": [{"type": "BotUI", "fields": {
+              "_bidWindow": {"ref": "w"}, "_bidValue": {"ref": "v"}}}],
+            "children": [{"name": "Window", "id": "w", "children": [
+              {"name": "Value", "id": "v", "components": [{"type": "Text"}]}]}]})",
+         "BotUI on 'Bidders/Player': _crown is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Log::LogCapture log;
+        Testing::TestWorld tw;
+        tw.Assets().Write("Scenes/Bidders.json", R"({"objects": [{"name": "Bidders",
+            "components": [{"type": "BotsUI", "fields": {)" +
+                                                     c.fields + R"(}}],
+            "children": [)" + c.children + "]}]}");
+        tw.World().SetBuildScenes({"Scenes/Bidders.json"});
+        ASSERT_TRUE(tw.World().LoadSceneNow(0));
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
+
+        auto* bidders = tw.World().Find("Bidders")->GetComponent<BotsUI>();
+        bidders->ShowPlayerBid(100);
+        bidders->ShowBid(Bot(0), 200);
+        tw.Seconds(0.5, kFrame);
+    }
 }
