@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/DemoComponents.h"
+#include "demo/DemoComponents.h"
 #include "engine/Particles.h"
 #include "engine/Registry.h"
 #include "engine/Ui.h"

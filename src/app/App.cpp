@@ -1,10 +1,16 @@
 #include "app/App.h"
 
+#include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/BuildScenes.h"
+#include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
 #include "app/Script.h"
 #include "app/Types.h"
@@ -31,6 +37,29 @@ void OpenPrefs(Engine::World& world, std::ostream& err) {
     world.SetPrefs(std::move(prefs));
 }
 
+void OnInterruptSignal(int received) {
+    RequestInterrupt();
+    std::signal(received, SIG_DFL);
+}
+
+// Folders named on the command line that cannot be what they are for: usage errors, said before
+// anything starts. "" when both are usable (a data folder that does not exist yet is made).
+std::string CheckFolders(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
+        return "option --data-dir names " + options.dataDir.string() + ", which is not a folder";
+    if (!options.assets.empty()) {
+        if (!fs::exists(options.assets, ec))
+            return "option --assets names " + options.assets.string() + ", which does not exist";
+        if (!fs::is_directory(options.assets, ec))
+            return "option --assets names " + options.assets.string() + ", which is not a folder";
+        fs::directory_iterator listing(options.assets, ec);
+        if (ec) return "option --assets: cannot read the folder " + options.assets.string() + ": " + ec.message();
+    }
+    return {};
+}
+
 }  // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -41,6 +70,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.version) {
         out << VersionText() << '\n';
         return kExitOk;
+    }
+    if (std::string problem = CheckFolders(options); !problem.empty()) {
+        err << kProgram << ": " << problem << '\n';
+        return kExitUsage;
     }
 
     // The whole script is checked before anything starts.
@@ -55,13 +88,31 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         runner = std::make_unique<ScriptRunner>(std::move(script), ScriptHost{&out, nullptr});
     }
 
+    const std::filesystem::path assetsRoot =
+        options.assets.empty() ? std::filesystem::path(GA_DEFAULT_ASSETS) : options.assets;
+    if (options.assets.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(assetsRoot, ec)) {
+            err << kProgram << ": the build's assets folder " << assetsRoot.string()
+                << " is missing; name one with --assets DIR\n";
+            return kExitFailure;
+        }
+    }
+    const std::vector<std::string> buildScenes = BuildScenes(assetsRoot, options.scene);
+    // Said here, once and in the player's terms; the loader's own line would repeat it.
+    if (std::error_code ec; !std::filesystem::is_regular_file(assetsRoot / buildScenes[0], ec)) {
+        err << kProgram << ": there is no scene " << buildScenes[0] << " in the assets folder " << assetsRoot.string()
+            << '\n';
+        return kExitFailure;
+    }
+
     if (!options.logFile.empty()) Engine::Log::CopyToFile(options.logFile.string());
     Engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     RegisterAllTypes();
     if (!options.dataDir.empty()) Engine::Platform::SetDataDir(options.dataDir);
 
     Engine::WorldOptions worldOptions;
-    worldOptions.assetsRoot = options.assets.empty() ? std::filesystem::path(GA_DEFAULT_ASSETS) : options.assets;
+    worldOptions.assetsRoot = assetsRoot;
     std::shared_ptr<Engine::ManualClock> manualClock;
     if (options.headless) {
         manualClock = std::make_shared<Engine::ManualClock>();
@@ -73,7 +124,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (manualClock) simulatedUtc = std::make_unique<SimulatedUtc>(manualClock, startUtc);
 
     Engine::World world(worldOptions);
-    world.SetBuildScenes(BuildScenes(worldOptions.assetsRoot, options.scene));
+    world.SetBuildScenes(buildScenes);
     OpenPrefs(world, err);
     std::unique_ptr<WindowLoop> window;
     if (!options.headless) {
@@ -88,13 +139,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
     if (!world.LoadSceneNow(0)) {
-        err << kProgram << ": cannot load scene '" << (worldOptions.assetsRoot / world.BuildScenes()[0]).string()
-            << "'\n";
+        err << kProgram << ": scene " << buildScenes[0] << " did not load (the error above says why)\n";
         return kExitFailure;
     }
 
     LoopResult result;
     if (options.headless) {
+        // A headless run shows nothing, so without this it looks the same as a hang.
+        if (!runner && !options.maxFrames)
+            err << kProgram << ": running headless until interrupted (Ctrl+C); --frames N or --script FILE end the run\n";
         HeadlessSettings settings;
         settings.script = runner.get();
         settings.maxFrames = options.maxFrames;
@@ -111,6 +164,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int Main(int argc, const char* const* argv) {
+    // The first Ctrl+C quits as the window's close button does (the game saves on quit); the
+    // handler then steps aside, so a second one ends a game that no longer answers.
+    std::signal(SIGINT, OnInterruptSignal);
+    std::signal(SIGTERM, OnInterruptSignal);
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (!parsed.Ok()) {
         std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";

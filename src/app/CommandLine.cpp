@@ -24,6 +24,7 @@ bool ParseFinite(std::string_view text, double& out) {
 
 struct Flag {
     std::string_view name;
+    std::string_view shortName;  // "" when there is none
     const char* valueName;  // nullptr: takes no value
     const char* description;
     // Applies the value; returns an error message (without the option name) or "".
@@ -32,32 +33,32 @@ struct Flag {
 
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
-        {"--help", nullptr, "print this help and exit",
+        {"--help", "-h", nullptr, "print this help and exit",
          [](Options& o, std::string_view) { o.help = true; return std::string(); }},
-        {"--version", nullptr, "print the version and exit",
+        {"--version", "-v", nullptr, "print the version and exit",
          [](Options& o, std::string_view) { o.version = true; return std::string(); }},
-        {"--headless", nullptr, "run the frame loop without a window, on simulated time",
+        {"--headless", "", nullptr, "run the frame loop without a window, on simulated time",
          [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
-        {"--no-vsync", nullptr, "windowed: no vsync (frames are capped at 60 Hz)",
+        {"--no-vsync", "", nullptr, "windowed: no vsync (frames are capped at 60 Hz)",
          [](Options& o, std::string_view) { o.vsync = false; return std::string(); }},
-        {"--script", "FILE", "run the commands of FILE, one a line, between frames",
+        {"--script", "", "FILE", "run the commands of FILE, one a line, between frames",
          [](Options& o, std::string_view v) { o.script = std::string(v); return std::string(); }},
-        {"--seed", "N", "seed the random generator (0 to 4294967295)",
+        {"--seed", "", "N", "seed the random generator (0 to 4294967295)",
          [](Options& o, std::string_view v) {
              uint32_t seed = 0;
              if (!ParseNumber(v, seed)) return std::string("expects a whole number from 0 to 4294967295");
              o.seed = seed;
              return std::string();
          }},
-        {"--data-dir", "DIR", "folder of the preference store (default: the XDG data folder)",
+        {"--data-dir", "", "DIR", "folder of the preference store (default: the XDG data folder)",
          [](Options& o, std::string_view v) { o.dataDir = std::string(v); return std::string(); }},
-        {"--assets", "DIR", "assets root (default: the build's assets folder)",
+        {"--assets", "", "DIR", "assets root (default: the build's assets folder)",
          [](Options& o, std::string_view v) { o.assets = std::string(v); return std::string(); }},
-        {"--log", "FILE", "copy the log to FILE",
+        {"--log", "", "FILE", "copy the log to FILE",
          [](Options& o, std::string_view v) { o.logFile = std::string(v); return std::string(); }},
-        {"--scene", "PATH", "run this scene (relative to the assets root) as scene 0",
+        {"--scene", "", "PATH", "run this scene (relative to the assets root) as scene 0",
          [](Options& o, std::string_view v) { o.scene = std::string(v); return std::string(); }},
-        {"--frame-delta", "S", "headless: seconds per frame (default 1/60)",
+        {"--frame-delta", "", "S", "headless: seconds per frame (default 1/60)",
          [](Options& o, std::string_view v) {
              double delta = 0.0;
              if (!ParseFinite(v, delta) || delta <= 0.0 || delta > 1.0)
@@ -65,14 +66,14 @@ const std::vector<Flag>& Flags() {
              o.frameDelta = delta;
              return std::string();
          }},
-        {"--frames", "N", "quit after N frames",
+        {"--frames", "", "N", "quit after N frames",
          [](Options& o, std::string_view v) {
              int frames = 0;
              if (!ParseNumber(v, frames) || frames < 0) return std::string("expects a whole number of at least 0");
              o.maxFrames = frames;
              return std::string();
          }},
-        {"--utc-start", "SECONDS", "headless: the simulated UTC clock starts here (default: now)",
+        {"--utc-start", "", "SECONDS", "headless: the simulated UTC clock starts here (default: now)",
          [](Options& o, std::string_view v) {
              double start = 0.0;
              if (!ParseFinite(v, start) || start < 0.0) return std::string("expects seconds since 1970 (at least 0)");
@@ -97,7 +98,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         const Flag* flag = nullptr;
         for (const Flag& f : Flags())
-            if (f.name == name) flag = &f;
+            if (f.name == name || (!f.shortName.empty() && f.shortName == name)) flag = &f;
         if (!flag) {
             result.error = arg.starts_with("-") ? fmt::format("unknown option '{}'", arg)
                                                 : fmt::format("unexpected argument '{}'", arg);
@@ -141,20 +142,23 @@ std::string HelpText() {
         "Without options, opens the game window.\n\nOptions:\n";
     for (const Flag& f : Flags()) {
         std::string left = f.valueName ? fmt::format("{} {}", f.name, f.valueName) : std::string(f.name);
+        if (!f.shortName.empty()) left = fmt::format("{}, {}", f.shortName, left);
         text += fmt::format("  {:<22} {}\n", left, f.description);
     }
     text +=
         "\nScript commands (one a line; blank lines and lines starting with # are skipped):\n"
         "  wait SECONDS           run frames until that much loop time has passed\n"
         "  frames N               run N frames\n"
-        "  tap X Y                press and release at reference pixels (1080x1920, origin top\n"
-        "                         left), then run one frame\n"
+        "  tap X Y                press and release at reference pixels (origin top left, x 0 to\n"
+        "                         1080, y 0 to 1920; a point off the screen is a script error),\n"
+        "                         then run one frame\n"
         "  press PATH             click the button on the object at PATH (e.g. Canvas/Play)\n"
         "  focus 0|1              the application loses or gains focus\n"
         "  pause 0|1              the application resumes or pauses\n"
         "  screenshot FILE.png    save the last drawn frame (windowed only)\n"
         "  dump [PATH]            print the object at PATH (or the scene's roots) as one JSON line\n"
-        "  quit                   quit (a script also quits after its last command)\n";
+        "  quit                   quit (a script also quits after its last command)\n"
+        "\nExit codes: 0 normal quit (also on Ctrl+C), 1 run-time error, 2 usage or script error.\n";
     return text;
 }
 

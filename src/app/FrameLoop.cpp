@@ -1,12 +1,24 @@
 #include "app/FrameLoop.h"
 
+#include <atomic>
+
 #include "app/Script.h"
 #include "engine/World.h"
 
 namespace App {
+namespace {
+
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+
+}  // namespace
+
+void RequestInterrupt() { interrupted.store(true); }
+bool InterruptRequested() { return interrupted.load(); }
+void ClearInterrupt() { interrupted.store(false); }
 
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result) {
-    if (world.QuitRequested()) return false;
+    if (world.QuitRequested() || InterruptRequested()) return false;
     if (settings.script) {
         switch (settings.script->BeforeFrame(world, result.loopTime)) {
             case EScriptStep::RunFrame:

@@ -23,7 +23,13 @@ struct LoopResult {
     bool Ok() const { return error.empty(); }
 };
 
-// Called before each frame: steps the script and checks quit and the frame limit. False when
+// Ctrl+C (and SIGTERM) end either loop as a quit does: the quit notification runs and the exit
+// code is 0. RequestInterrupt is safe to call from a signal handler.
+void RequestInterrupt();
+bool InterruptRequested();
+void ClearInterrupt();
+
+// Called before each frame: steps the script and checks quit, interrupts and the frame limit. False when
 // the loop should stop (result.error says why if it is not a normal quit).
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result);
 

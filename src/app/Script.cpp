@@ -10,6 +10,7 @@
 
 #include "app/SceneDump.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 
@@ -97,6 +98,11 @@ bool ParseArguments(ECommand kind, std::string_view rest, ScriptCommand& command
     return false;
 }
 
+bool OnScreen(glm::vec2 point) {
+    return point.x >= 0.0f && point.x <= Engine::Screen::ReferenceWidth && point.y >= 0.0f &&
+           point.y <= Engine::Screen::ReferenceHeight;
+}
+
 }  // namespace
 
 Script ParseScript(std::string_view text, std::string file) {
@@ -131,6 +137,13 @@ Script ParseScript(std::string_view text, std::string file) {
         if (!ParseArguments(info->kind, rest, command)) {
             script.error = fmt::format("{}:{}: malformed '{}', expected: {}", script.file, lineNumber,
                                        line, info->usage);
+            return script;
+        }
+        // Off the screen a tap would land on nothing and the script would go on as if it had
+        // pressed something, which hides a wrong coordinate until much later.
+        if (command.kind == ECommand::Tap && !OnScreen(command.point)) {
+            script.error = fmt::format("{}:{}: '{}' is off the screen (x 0 to {}, y 0 to {})", script.file, lineNumber,
+                                       line, Engine::Screen::ReferenceWidth, Engine::Screen::ReferenceHeight);
             return script;
         }
         script.commands.push_back(std::move(command));

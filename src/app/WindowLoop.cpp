@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/Script.h"
@@ -46,12 +47,36 @@ private:
 
 #if GA_WINDOW_AVAILABLE
 
+namespace {
+
+// Without a display SDL falls back to a driver that shows nothing, and the game would run unseen
+// until killed. A player who sets SDL_VIDEODRIVER has chosen a driver on purpose (a console
+// without X, say), so that is left to SDL.
+std::string MissingDisplay() {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__)
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or set "
+               "SDL_VIDEODRIVER to choose a video driver";
+#endif
+    return {};
+}
+
+}  // namespace
+
 struct WindowLoop::Impl {
     Render::Window window;
     explicit Impl(const Render::WindowOptions& options) : window(options) {}
 };
 
 WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
+    if (std::string missing = MissingDisplay(); !missing.empty()) {
+        error_ = "cannot open the game window: " + missing;
+        return;
+    }
     Render::WindowOptions options;
     options.vsync = settings.vsync;
     impl_ = std::make_unique<Impl>(options);

@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/Log.h"
+#include "engine/Model.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
@@ -98,8 +100,25 @@ Bounds PrimitiveBounds(EPrimitive primitive) {
 
 void MeshRenderer::VisitFields(FieldVisitor& v) {
     v("mesh", mesh);
+    v("model", model);
     v("color", color);
     v("materials", materials);
+}
+
+void MeshRenderer::Awake() {
+    if (const Model* m = GetModel(); m && materials.empty()) materials = m->DefaultMaterials();
+}
+
+const Model* MeshRenderer::GetModel() const {
+    if (model.empty()) return nullptr;
+    if (loadedModel_ != model) {
+        loadedModel_ = model;
+        std::string error;
+        World* world = World::CurrentOrNull();
+        model_ = world ? Model::Shared(world->GetResources().AssetsRoot(), model, error) : nullptr;
+        if (!model_) Log::Error("{}: MeshRenderer: {}", Owner().Path(), world ? error : "no world to load a model in");
+    }
+    return model_.get();
 }
 
 const Material* MeshRenderer::MaterialFor(size_t subMesh) const {
@@ -107,7 +126,10 @@ const Material* MeshRenderer::MaterialFor(size_t subMesh) const {
     return materials[std::min(subMesh, materials.size() - 1)].get();
 }
 
-Bounds MeshRenderer::LocalBounds() const { return PrimitiveBounds(mesh); }
+Bounds MeshRenderer::LocalBounds() const {
+    if (const Model* m = GetModel()) return Bounds::FromMinMax(m->BoundsMin(), m->BoundsMax());
+    return PrimitiveBounds(mesh);
+}
 
 Bounds MeshRenderer::WorldBounds() const {
     const Bounds local = LocalBounds();

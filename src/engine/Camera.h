@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -12,6 +13,8 @@
 #include "engine/Material.h"
 
 namespace Engine {
+
+class Model;
 
 struct Ray {
     glm::vec3 origin{0.0f};
@@ -60,17 +63,28 @@ Bounds PrimitiveBounds(EPrimitive primitive);
 // Material slots follow the mesh's sub-meshes: slot i draws sub-mesh i, so a model made of N
 // parts (one per material of its file) takes N slots. A primitive is a single sub-mesh. A
 // sub-mesh past the last slot uses the last slot; with no slots, or an empty one, `color` is used.
+// A renderer of a model whose slots are left empty in the scene gets the model's own materials
+// (its MTL colours) when it wakes, so code that swaps slots finds one per sub-mesh.
 class MeshRenderer : public Component {
 public:
     EPrimitive mesh = EPrimitive::Box;
+    std::string model;  // "Models/Safe.obj" below the assets root; empty: the primitive `mesh`
     glm::vec4 color{1.0f};  // for meshes without materials
     std::vector<std::shared_ptr<Material>> materials;
     void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    // The model named by `model`, read once per process and shared; nullptr for a primitive or
+    // a model that cannot be read (one error line naming the object, then the primitive is used).
+    const Model* GetModel() const;
     const Material* MaterialFor(size_t subMesh) const;  // nullptr: draw with `color`
     Bounds LocalBounds() const;  // the mesh's box in the object's own space
     // The local box carried into the world (scale, rotation, position of the whole hierarchy)
     // and boxed again along the world axes, so a turned box yields a larger world box.
     Bounds WorldBounds() const;
+
+private:
+    mutable std::shared_ptr<const Model> model_;
+    mutable std::string loadedModel_;  // the `model` that model_ was looked up for
 };
 
 }  // namespace Engine

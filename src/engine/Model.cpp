@@ -9,6 +9,8 @@
 #include <glm/geometric.hpp>
 #include <tiny_obj_loader.h>
 
+#include "engine/Material.h"
+
 namespace Engine {
 namespace {
 
@@ -132,7 +134,40 @@ std::shared_ptr<const Model> Model::Parse(std::string_view objText, std::string_
         error = std::string(name) + ": no triangles";
         return nullptr;
     }
+    model->MakeDefaultMaterials();
     return model;
+}
+
+void Model::MakeDefaultMaterials() {
+    for (const SubMesh& sub : subMeshes_) {
+        auto material = std::make_shared<Material>();
+        material->color = sub.color;
+        material->transparent = sub.color.a < 1.0f;
+        materials_.push_back(std::move(material));
+    }
+}
+
+std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRoot, std::string_view path,
+                                           std::string& error) {
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+        error = "the model path \"" + std::string(path) + "\" leaves the assets folder";
+        return nullptr;
+    }
+    struct Entry {
+        std::shared_ptr<const Model> model;
+        std::string error;
+    };
+    static std::map<std::string, Entry, std::less<>> cache;
+    const std::string key = (assetsRoot / relative).lexically_normal().string();
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        Entry entry;
+        entry.model = Load(key, entry.error);
+        found = cache.emplace(key, std::move(entry)).first;
+    }
+    error = found->second.error;
+    return found->second.model;
 }
 
 std::shared_ptr<const Model> Model::Load(const std::filesystem::path& file, std::string& error) {

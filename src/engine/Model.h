@@ -13,6 +13,8 @@
 
 namespace Engine {
 
+class Material;
+
 struct ModelVertex {
     glm::vec3 position;
     glm::vec3 normal;  // unit length
@@ -39,9 +41,20 @@ public:
     // Reads `file` and the material library it names from the same folder (only a plain file
     // name is accepted there, so a model cannot reach outside its folder).
     static std::shared_ptr<const Model> Load(const std::filesystem::path& file, std::string& error);
+    // The model at `path` below `assetsRoot`, read on first use and then shared for the rest of
+    // the process (a failure too is remembered, so it is reported once per caller, not re-read).
+    // A path that would leave the assets root is refused.
+    static std::shared_ptr<const Model> Shared(const std::filesystem::path& assetsRoot, std::string_view path,
+                                               std::string& error);
+
+    // One material per sub-mesh with its MTL colour (transparent below full opacity), shared by
+    // every renderer that shows the model with its own colours.
+    const std::vector<std::shared_ptr<Material>>& DefaultMaterials() const { return materials_; }
 
 private:
+    void MakeDefaultMaterials();
     std::vector<SubMesh> subMeshes_;
+    std::vector<std::shared_ptr<Material>> materials_;
     glm::vec3 min_{0.0f};
     glm::vec3 max_{0.0f};
 };

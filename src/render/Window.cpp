@@ -241,6 +241,10 @@ void Window::PumpEvents(Engine::World& world) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: Quit(world); break;
+            // On the desktop Esc closes the window, as its close button does.
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) Quit(world);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touch arrives on its own below; SDL's mouse copies of it would press twice.

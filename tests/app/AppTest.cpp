@@ -1,7 +1,10 @@
 // Runs the real program, as players and tools do, and checks exit codes and messages.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/App.h"
+#include "app/FrameLoop.h"
+#include "engine/Log.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -68,36 +74,72 @@ struct Case {
     int exitCode;
     std::string out;  // fragments expected in stdout / stderr
     std::string err;
-    std::string logText = {};  // expected in {dir}/game.log, when not empty
+    int errLines = -1;  // lines expected on stderr; -1: any number
+    std::string launcher = {};
 };
 
+// Neither X nor Wayland, and no driver chosen by hand: what a server or a bare console offers.
+constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ";
+#if defined(GA_HAS_RENDER)
+constexpr const char* kNoWindow = "cannot open the game window: there is no display";
+#else
+constexpr const char* kNoWindow = "this build has no game window";
+#endif
+
 TEST(Program, ExitCodesAndMessages) {
+    const std::string sourceAssets = GA_SOURCE_ASSETS;
     const Case cases[] = {
         {"version", {"--version"}, "", 0, std::string("garage-auction ") + GA_VERSION + "\n", ""},
+        {"short version", {"-v"}, "", 0, std::string("garage-auction ") + GA_VERSION + "\n", ""},
         {"help", {"--help"}, "", 0, "--headless", ""},
+        {"short help", {"-h"}, "", 0, "Exit codes: 0 normal quit", ""},
         {"unknown option", {"--headless", "--fly"}, "", 2, "", "unknown option '--fly'"},
         {"missing value", {"--script"}, "", 2, "", "option --script needs a value"},
+        {"seed out of range", {"--headless", "--seed", "4294967296"}, "", 2, "", "option --seed expects", 1},
+        {"seed not a number", {"--headless", "--seed", "seven"}, "", 2, "", "got 'seven'", 1},
+        {"negative frames", {"--headless", "--frames", "-1"}, "", 2, "", "option --frames expects", 1},
+        {"frames not a number", {"--headless", "--frames", "ten"}, "", 2, "", "got 'ten'", 1},
+        {"frame delta zero", {"--headless", "--frame-delta", "0"}, "", 2, "", "option --frame-delta expects", 1},
+        {"frame delta absurd", {"--headless", "--frame-delta", "1e9"}, "", 2, "", "option --frame-delta expects", 1},
+        {"data dir is a file", {"--headless", "--frames", "1", "--data-dir", "{dir}/run.txt"}, "frames 1\n", 2, "",
+         "option --data-dir names {dir}/run.txt, which is not a folder", 1},
+        {"assets missing", {"--headless", "--frames", "1", "--assets", "{dir}/nowhere"}, "", 2, "",
+         "option --assets names {dir}/nowhere, which does not exist", 1},
+        {"assets is a file", {"--headless", "--frames", "1", "--assets", "{dir}/run.txt"}, "frames 1\n", 2, "",
+         "option --assets names {dir}/run.txt, which is not a folder", 1},
         {"missing script", {"--headless", "--script", "{dir}/none.txt"}, "", 2, "", "{dir}/none.txt"},
         {"bad script line", {"--headless", "--script", "{dir}/run.txt"}, "frames 1\nfly away\n", 2, "",
          "{dir}/run.txt:2: unknown command 'fly'"},
+        {"tap off the screen", {"--headless", "--script", "{dir}/run.txt", "--scene", "Scenes/Small.json"},
+         "frames 1\ntap 2000 10\n", 2, "", "{dir}/run.txt:2: 'tap 2000 10' is off the screen", 1},
         {"screenshot without window", {"--headless", "--script", "{dir}/run.txt"}, "screenshot a.png\n", 2, "",
          "{dir}/run.txt:1: screenshot needs a window"},
-        {"missing scene",
-         {"--headless", "--frames", "1", "--assets", "{dir}/assets", "--scene", "Scenes/Nope.json", "--log",
-          "{dir}/game.log"},
-         "", 1, "", "{dir}/assets/Scenes/Nope.json", "{dir}/assets/Scenes/Nope.json"},
+        {"missing scene", {"--headless", "--frames", "1", "--scene", "Scenes/Nope.json"}, "", 1, "",
+         "there is no scene Scenes/Nope.json in the assets folder {dir}/assets\n", 1},
+        {"broken scene", {"--headless", "--frames", "1", "--scene", "Scenes/Broken.json"}, "", 1, "",
+         "garage-auction: scene Scenes/Broken.json did not load"},
+        {"no display", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
+         kNoWindow, 1, kNoDisplay},
         {"unusable preference store",
-         {"--headless", "--frames", "2", "--data-dir", "{dir}/run.txt", "--scene", "Scenes/Small.json"}, "frames 1\n",
-         0, "", "preference store {dir}/run.txt/prefs.sqlite cannot be opened; playing without saves"},
+         {"--headless", "--frames", "2", "--data-dir", "{dir}/blocked", "--scene", "Scenes/Small.json"}, "", 0, "",
+         "preference store {dir}/blocked/prefs.sqlite cannot be opened; playing without saves"},
         {"ten-line script", {"--headless", "--script", "{dir}/run.txt", "--seed", "7", "--scene", "Scenes/Small.json"},
          kTenLines, 0, "{\"name\":\"Play\"", ""},
         {"script command fails", {"--headless", "--script", "{dir}/run.txt", "--scene", "Scenes/Small.json"},
          "frames 2\npress Canvas/Gone\n", 1, "", "{dir}/run.txt:2: press: no object at 'Canvas/Gone'"},
-        {"build scene list", {"--headless", "--frames", "3", "--assets", GA_SOURCE_ASSETS}, "", 0, "", ""},
+        {"build scene list", {"--headless", "--frames", "3", "--assets", sourceAssets}, "", 0, "", ""},
+        {"demo scene", {"--headless", "--frames", "3", "--assets", sourceAssets, "--scene", "Scenes/Demo.json"}, "",
+         0, "", ""},
+        {"framework demo",
+         {"--headless", "--assets", sourceAssets, "--scene", "Scenes/FrameworkDemo.json", "--script",
+          sourceAssets + "/Scripts/framework-demo.txt"},
+         "", 0, "{\"name\":\"Content\"", ""},
     };
     for (const Case& c : cases) {
         Testing::TempDir dir;
         dir.Write("assets/Scenes/Small.json", kScene);
+        dir.Write("assets/Scenes/Broken.json", "{\"objects\": [");
+        dir.Write("blocked/prefs.sqlite/in-the-way", "");  // a folder where the store's file should be
         if (!c.script.empty()) dir.Write("run.txt", c.script);
         auto expand = [&](std::string text) {
             for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir.Path().string());
@@ -111,17 +153,58 @@ TEST(Program, ExitCodesAndMessages) {
         }
         if (!hasAssets) args.insert(args.begin(), {"--assets", (dir.Path() / "assets").string()});
 
-        Outcome outcome = RunProgram(dir, args);
+        Outcome outcome = RunProgram(dir, args, c.launcher);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\nstderr: " << outcome.err;
         EXPECT_NE(outcome.out.find(expand(c.out)), std::string::npos) << c.name << "\nstdout: " << outcome.out;
         EXPECT_NE(outcome.err.find(expand(c.err)), std::string::npos) << c.name << "\nstderr: " << outcome.err;
-        if (!c.logText.empty()) {
-            EXPECT_NE(ReadFile(dir.Path() / "game.log").find(expand(c.logText)), std::string::npos) << c.name;
+        if (c.errLines >= 0) {
+            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.errLines)
+                << c.name << "\nstderr: " << outcome.err;
         }
     }
 }
 
+// An unreadable folder is readable to root, so this runs only for other users.
+TEST(Program, UnreadableAssetsFolderIsAUsageError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    Testing::TempDir dir;
+    dir.Write("locked/Scenes/Small.json", kScene);
+    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::none);
+    Outcome outcome = RunProgram(dir, {"--headless", "--frames", "1", "--assets", (dir.Path() / "locked").string()});
+    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("option --assets: cannot read the folder"), std::string::npos) << outcome.err;
+}
+
+// In-process, since a run without an end would otherwise never come back: the interrupt is
+// already asked for, so the loop stops before its first frame, as after a Ctrl+C.
+TEST(Run, HeadlessWithoutAnEndSaysOnceThatItRunsUntilInterrupted) {
+    Engine::Log::LogCapture log;
+    Testing::TempDir dir;
+    dir.Write("assets/Scenes/Small.json", kScene);
+    App::Options options;
+    options.headless = true;
+    options.assets = dir.Path() / "assets";
+    options.scene = "Scenes/Small.json";
+    options.dataDir = dir.Path() / "data";
+    std::ostringstream out, err;
+    App::RequestInterrupt();
+    const int exitCode = App::Run(options, out, err);
+    App::ClearInterrupt();
+    EXPECT_EQ(exitCode, 0) << err.str();
+    EXPECT_EQ(err.str(),
+              "garage-auction: running headless until interrupted (Ctrl+C); --frames N or --script FILE end the run\n");
+
+    std::ostringstream bounded;
+    options.maxFrames = 1;
+    EXPECT_EQ(App::Run(options, out, bounded), 0) << bounded.str();
+    EXPECT_EQ(bounded.str(), "") << "a run that ends by itself needs no notice";
+}
+
 TEST(Program, WindowedScriptSavesScreenshots) {
+#if !defined(GA_HAS_RENDER)
+    GTEST_SKIP() << "this build has no game window";
+#endif
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
     Testing::TempDir dir;
     dir.Write("assets/Scenes/Small.json", kScene);

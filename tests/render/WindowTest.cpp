@@ -6,11 +6,13 @@
 #include <stb/stb_image.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/demo/DemoComponents.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -79,7 +81,6 @@ protected:
     void SetUp() override {
         Engine::Log::SetConsole(false);
         Engine::RegisterEngineTypes();
-        Demo::RegisterDemoTypes();
         world_ = std::make_unique<Testing::TestWorld>(GA_SOURCE_ASSETS);
         window_ = std::make_unique<Render::Window>(Render::WindowOptions{});
         ASSERT_TRUE(window_->Ok()) << "no window could be opened (is there a display? run under xvfb-run -a): "
@@ -93,9 +94,27 @@ protected:
     }
 
     Engine::World& World() { return world_->World(); }
+    // The shipped demo scene as the window sees it: its content, without the demo's behaviours,
+    // which live above the engine (their own tests cover them). Leaving them out also keeps
+    // every object where the scene file puts it.
     void LoadDemo() {
-        World().SetBuildScenes({"Scenes/Demo.json"});
-        ASSERT_TRUE(World().LoadSceneNow(0));
+        std::ifstream in(std::string(GA_SOURCE_ASSETS) + "/Scenes/Demo.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        DropUnknownComponents(scene);
+        ASSERT_TRUE(World().LoadSceneFile(world_->Assets().Write("Demo.json", scene.dump())));
+    }
+    static void DropUnknownComponents(nlohmann::json& node) {
+        if (node.is_object() && node.contains("components") && node["components"].is_array()) {
+            nlohmann::json& components = node["components"];
+            for (size_t i = components.size(); i-- > 0;) {
+                const nlohmann::json& c = components[i];
+                if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                    !Engine::Registry::CreateComponent(c["type"].get<std::string>()))
+                    components.erase(i);
+            }
+        }
+        if (node.is_structured())
+            for (nlohmann::json& child : node) DropUnknownComponents(child);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -366,13 +385,11 @@ TEST_F(WindowTest, AClickOnAButtonFiresItsListenersOnce) {
     auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
     int clicks = 0;
     button->AddListener([&] { ++clicks; });
-    auto* demo = World().Find("Demo")->GetComponent<Demo::BurstOnTap>();
 
     Click(PixelRect("Canvas/Burst").Center());
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(probe->pointerDowns, 0) << "a press on a button is not the scene's";
-    EXPECT_EQ(demo->BurstCount(), 1);
     Frames(2);
     EXPECT_EQ(clicks, 1);
 }
@@ -490,6 +507,28 @@ TEST_F(WindowTest, WindowEventsBecomeApplicationNotifications) {
     EXPECT_EQ(probe->events, (std::vector<std::string>{"focus 0", "pause 1", "pause 0", "pause 1", "pause 0",
                                                        "pause 1", "pause 0", "focus 1", "quit"}));
     EXPECT_TRUE(World().QuitRequested());
+}
+
+TEST_F(WindowTest, EscapeQuitsOnceAndOtherKeysDoNot) {
+    auto* probe = World().CreateObject("Probe")->AddComponent<Probe>();
+    Frames(1);
+    auto pushKey = [](SDL_Keycode key, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    pushKey(SDLK_SPACE, 0);
+    window_->PumpEvents(World());
+    EXPECT_FALSE(World().QuitRequested());
+
+    pushKey(SDLK_ESCAPE, 0);
+    pushKey(SDLK_ESCAPE, 1);  // the key held down
+    window_->PumpEvents(World());
+    EXPECT_TRUE(World().QuitRequested());
+    EXPECT_EQ(probe->events, std::vector<std::string>{"quit"});
 }
 
 TEST_F(WindowTest, ScreenshotFailsSoftly) {

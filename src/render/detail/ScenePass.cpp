@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/Model.h"
 #include "engine/SceneObject.h"
 
 namespace Render::detail {
@@ -117,6 +118,43 @@ Look LookOf(const Engine::MeshRenderer& m, size_t subMesh) {
 
 }  // namespace
 
+// Both vertex types are a position followed by a normal, so one layout serves primitives and
+// models alike.
+static_assert(sizeof(MeshVertex) == sizeof(Engine::ModelVertex));
+
+template <class Index>
+void ScenePass::Upload(GpuMesh& gpu, const void* vertices, size_t vertexCount, const Index* indices, size_t indexCount) {
+    gpu.vao.Reset(NewVertexArray());
+    gpu.vertices.Reset(NewBuffer());
+    gpu.indices.Reset(NewBuffer());
+    glBindVertexArray(gpu.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Get());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(MeshVertex)), vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(Index)), indices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gpu.indexCount = GLsizei(indexCount);
+    gpu.indexType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    glBindVertexArray(0);
+}
+
+// A model is uploaded the first time it is drawn and stays for the window's life: models are
+// shared per process, so their addresses are stable keys.
+const std::vector<ScenePass::GpuMesh>& ScenePass::ModelMeshes(const Engine::Model& model) {
+    auto found = models_.find(&model);
+    if (found != models_.end()) return found->second;
+    std::vector<GpuMesh>& meshes = models_[&model];
+    meshes.resize(model.SubMeshes().size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const Engine::SubMesh& sub = model.SubMeshes()[i];
+        Upload(meshes[i], sub.vertices.data(), sub.vertices.size(), sub.indices.data(), sub.indices.size());
+    }
+    return meshes;
+}
+
 bool ScenePass::Init() {
     meshProgram_.Reset(BuildProgram("mesh", MeshVertexShader, MeshFragmentShader));
     skyProgram_.Reset(BuildProgram("sky", SkyVertex, SkyFragment));
@@ -140,24 +178,7 @@ bool ScenePass::Init() {
 
     for (int i = 0; i < PrimitiveCount; ++i) {
         MeshData data = BuildPrimitive(static_cast<Engine::EPrimitive>(i));
-        GpuMesh& gpu = primitives_[i];
-        gpu.vao.Reset(NewVertexArray());
-        gpu.vertices.Reset(NewBuffer());
-        gpu.indices.Reset(NewBuffer());
-        glBindVertexArray(gpu.vao.Get());
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Get());
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        gpu.indexCount = GLsizei(data.indices.size());
+        Upload(primitives_[i], data.vertices.data(), data.vertices.size(), data.indices.data(), data.indices.size());
     }
 
     emptyVao_.Reset(NewVertexArray());
@@ -243,22 +264,37 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
 
 void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent) {
     for (const Engine::MeshRenderer* m : meshes) {
-        const Look look = LookOf(*m, 0);  // a primitive is one sub-mesh
-        if (look.color.a <= 0.0f || look.transparent != transparent) continue;
-        int index = static_cast<int>(m->mesh);
-        if (index < 0 || index >= PrimitiveCount) continue;
-        glm::mat4 model = m->Owner().GetTransform().WorldMatrix();
-        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        // Meshes wind counter-clockwise seen from outside; the left-handed view shows them
-        // clockwise, and a mirroring scale turns that inside out once more.
-        glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(mesh_.color, 1, glm::value_ptr(look.color));
-        glUniform1i(mesh_.unlit, look.unlit ? 1 : 0);
-        const GpuMesh& gpu = primitives_[index];
-        glBindVertexArray(gpu.vao.Get());
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        const Engine::Model* model = m->GetModel();
+        const GpuMesh* single = nullptr;
+        const std::vector<GpuMesh>* parts = nullptr;
+        if (model) {
+            parts = &ModelMeshes(*model);
+        } else {
+            const int index = static_cast<int>(m->mesh);
+            if (index < 0 || index >= PrimitiveCount) continue;
+            single = &primitives_[index];
+        }
+        const size_t count = parts ? parts->size() : 1;
+        bool placed = false;
+        for (size_t i = 0; i < count; ++i) {
+            const Look look = LookOf(*m, i);
+            if (look.color.a <= 0.0f || look.transparent != transparent) continue;
+            if (!placed) {
+                const glm::mat4 world = m->Owner().GetTransform().WorldMatrix();
+                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
+                // Meshes wind counter-clockwise seen from outside; the left-handed view shows them
+                // clockwise, and a mirroring scale turns that inside out once more.
+                glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
+                glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(world));
+                glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                placed = true;
+            }
+            glUniform4fv(mesh_.color, 1, glm::value_ptr(look.color));
+            glUniform1i(mesh_.unlit, look.unlit ? 1 : 0);
+            const GpuMesh& gpu = parts ? (*parts)[i] : *single;
+            glBindVertexArray(gpu.vao.Get());
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
+        }
     }
     glBindVertexArray(0);
 }

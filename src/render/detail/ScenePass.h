@@ -1,6 +1,7 @@
 #pragma once
 // The 3D part of a frame: sky, lit primitives, then particles.
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -9,6 +10,10 @@
 #include "engine/Particles.h"
 #include "render/Meshes.h"
 #include "render/detail/Gl.h"
+
+namespace Engine {
+class Model;
+}
 
 namespace Render::detail {
 
@@ -26,7 +31,11 @@ private:
         VertexArray vao;
         Buffer vertices, indices;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
     };
+    template <class Index>
+    static void Upload(GpuMesh& gpu, const void* vertices, size_t vertexCount, const Index* indices, size_t indexCount);
+    const std::vector<GpuMesh>& ModelMeshes(const Engine::Model& model);
     struct Instance {
         glm::vec4 centerSize;
         glm::vec4 color;
@@ -40,6 +49,7 @@ private:
     GLint skyTop_ = -1, skyBottom_ = -1;
     GLint particleView_ = -1, particleProjection_ = -1;
     std::array<GpuMesh, PrimitiveCount> primitives_;
+    std::unordered_map<const Engine::Model*, std::vector<GpuMesh>> models_;
     VertexArray emptyVao_;
     VertexArray particleVao_;
     Buffer cornerBuffer_, instanceBuffer_;

@@ -1,4 +1,4 @@
-#include "app/framework_demo/FrameworkDemo.h"
+#include "demo/FrameworkDemo.h"
 
 #include <algorithm>
 

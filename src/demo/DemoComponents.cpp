@@ -1,4 +1,4 @@
-#include "app/demo/DemoComponents.h"
+#include "demo/DemoComponents.h"
 
 #include <cmath>
 
