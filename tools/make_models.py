@@ -531,10 +531,15 @@ def garage_shell(name, wall_hex, trim_hex, floor_hex, style):
         # A shelf on the back wall.
         m.box(trim, (1.6, 0.05, 0.3), at=(-1.1, 1.5, d - 0.2))
     m.box(wall, (w + 0.2, 0.1, d), at=(0, h, d / 2), base=True)
-    # The front frame around the door opening.
+    # The front of the building: a facade above and beside the opening, which the raised door
+    # slides up behind, and a frame around the opening.
+    front = m.material("front", wall_hex)
+    m.box(front, (w + 3.6, 3.9, 0.2), at=(0, h + 0.4, -0.25), base=True)
+    for side in (-1, 1):
+        m.box(front, (1.5, h + 0.4, 0.2), at=(side * (w / 2 + 1.05), 0, -0.25), base=True)
     for x in (-w / 2 - 0.15, w / 2 + 0.15):
-        m.box(trim, (0.3, h + 0.3, 0.3), at=(x, 0, 0), base=True)
-    m.box(trim, (w + 0.6, 0.4, 0.3), at=(0, h, 0), base=True)
+        m.box(trim, (0.3, h + 0.3, 0.3), at=(x, 0, -0.3), base=True)
+    m.box(trim, (w + 0.6, 0.4, 0.3), at=(0, h, -0.3), base=True)
     # A lamp on the ceiling.
     m.box(m.material("lamp", "#FFF3C4"), (0.8, 0.04, 0.12), at=(0, h - 0.03, d / 2))
     return m

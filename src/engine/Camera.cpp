@@ -103,6 +103,7 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
     v("model", model);
     v("color", color);
     v("materials", materials);
+    v("castShadow", castShadow);
 }
 
 void MeshRenderer::Awake() {

@@ -53,6 +53,13 @@ public:
 };
 
 enum class EPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Cone = 3, Plane = 4, Torus = 5 };
+template <>
+struct EnumNames<EPrimitive> {
+    static constexpr const char* type = "EPrimitive";
+    static constexpr EnumName<EPrimitive> values[] = {
+        {EPrimitive::Box, "Box"},     {EPrimitive::Cylinder, "Cylinder"}, {EPrimitive::Sphere, "Sphere"},
+        {EPrimitive::Cone, "Cone"},   {EPrimitive::Plane, "Plane"},       {EPrimitive::Torus, "Torus"}};
+};
 
 // The box around a unit primitive in its own space; empty for a value that names none.
 Bounds PrimitiveBounds(EPrimitive primitive);
@@ -71,6 +78,9 @@ public:
     std::string model;  // "Models/Safe.obj" below the assets root; empty: the primitive `mesh`
     glm::vec4 color{1.0f};  // for meshes without materials
     std::vector<std::shared_ptr<Material>> materials;
+    // A soft contact shadow on the ground under the mesh's world box, so objects standing on the
+    // floor read as resting on it.
+    bool castShadow = false;
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
     // The model named by `model`, read once per process and shared; nullptr for a primitive or

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/EnumNames.h"
 #include "engine/Handle.h"
 
 namespace Engine {
@@ -31,7 +33,7 @@ class FieldVisitor;
 
 enum class FieldKind : uint8_t {
     Bool, Int, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat,
-    Enum,    // a 32-bit enum, stored as its number
+    Enum,    // a 32-bit enum, stored as its number, named through its EnumNames table
     Ref,     // Ref<T>: a scene object or a component
     Shared,  // std::shared_ptr<T>: a configuration asset or a shared record
     Struct,  // a plain record with its own VisitFields
@@ -47,7 +49,10 @@ struct FieldRef;
 
 // Type-specific operations behind a field; one static instance per field type.
 struct FieldOps {
-    const char* typeName = "";
+    const char* typeName = "";  // for an Enum with names, the enumeration's name ("EFill")
+    // Enum; both nullptr for an enumeration without names
+    const char* (*enumName)(int32_t value) = nullptr;  // nullptr for a value without a name
+    bool (*enumValue)(std::string_view name, int32_t& value) = nullptr;  // false: no such name
     // Ref and Shared
     bool (*accepts)(const Object* candidate) = nullptr;
     Object* (*get)(const void* field) = nullptr;
@@ -183,10 +188,20 @@ const FieldOps* ListOps() {
     return &ops;
 }
 
-inline const FieldOps* EnumOps() {
+template <class T>
+const FieldOps* EnumOps() {
     static const FieldOps ops = [] {
         FieldOps o;
         o.typeName = "Enum";
+        if constexpr (NamedEnum<T>) {
+            o.typeName = EnumTypeName<T>();
+            o.enumName = [](int32_t value) { return EnumToName(static_cast<T>(value)); };
+            o.enumValue = [](std::string_view name, int32_t& value) {
+                const std::optional<T> found = EnumFromName<T>(name);
+                if (found) value = static_cast<int32_t>(*found);
+                return found.has_value();
+            };
+        }
         return o;
     }();
     return &ops;
@@ -212,7 +227,7 @@ FieldRef MakeFieldRef(const char* name, T& value, uint32_t flags) {
     else if constexpr (std::is_enum_v<T>) {
         static_assert(sizeof(T) == 4, "serialized enums are 32-bit");
         r.kind = FieldKind::Enum;
-        r.ops = detail::EnumOps();
+        r.ops = detail::EnumOps<T>();
     } else if constexpr (detail::IsRef<T>::value) {
         r.kind = FieldKind::Ref;
         r.ops = detail::RefOps<typename detail::IsRef<T>::Target>();

@@ -2,11 +2,13 @@
 // Plain records to and from JSON through their VisitFields. Members are written in declaration
 // order with the field names as keys, compact (no spaces), which stored formats rely on.
 //
-// Forms: numbers and strings as themselves, enums as their number, vectors as arrays of floats,
-// quaternions as [x, y, z, w] (read also as Euler degrees [x, y, z], the scene files' form),
-// records as nested objects, lists as arrays. Ref and Shared fields are written as null by
-// Write; Read accepts only null for them (which empties the field). JSON has no NaN or infinity:
-// such values are written as null and do not read back.
+// Forms: numbers and strings as themselves, enums as their number (read also by an enumerator's
+// name), vectors as arrays of floats, quaternions as [x, y, z, w] (read also as Euler degrees
+// [x, y, z]), records as nested objects, lists as arrays. Ref and Shared fields are written as
+// null by Write; Read accepts only null for them (which empties the field). JSON has no NaN or
+// infinity: such values are written as null and do not read back. Reading follows the rules of
+// the one field reader that scene files use too (detail/JsonFields.h): a text with anything but
+// white space after its document, or with a NUL byte, is not valid JSON.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,9 @@ std::string Write(const std::vector<FieldRef>& fields);
 // old ones; a list that failed half-way has its new length. Every field still holds a valid value.
 ReadResult Read(std::string_view text, const std::vector<FieldRef>& fields);
 
-// One field's value as compact JSON, for dumps: a Ref as its target object's name, a Shared
-// configuration asset as its resource path, null when empty (or a shared record without a path).
+// One field's value as compact JSON, for dumps: an enum as its enumerator's name (its number when
+// nameless), a Ref as its target object's name, a Shared configuration asset as its resource
+// path, null when empty (or a shared record without a path).
 std::string FieldToJson(const FieldRef& field);
 // One field's value from JSON text; plain kinds only (a Ref or Shared accepts only null).
 ReadResult FieldFromJson(std::string_view jsonText, const FieldRef& field);

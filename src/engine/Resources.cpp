@@ -1,8 +1,6 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -11,22 +9,13 @@
 
 namespace Engine {
 namespace fs = std::filesystem;
-using nlohmann::json;
+using detail::ContentError;
+using detail::JsonValue;
 
-namespace detail {
-// Reads and parses a JSON file; throws ContentError naming the file.
-json ReadJsonFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": file not found");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return json::parse(buffer.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON: " + e.what());
-    }
-}
-}  // namespace detail
+struct Resources::ParsedFile {
+    fs::path file;
+    JsonValue doc;
+};
 
 Resources::Resources(fs::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {}
 Resources::~Resources() = default;
@@ -50,6 +39,17 @@ std::string CacheKey(std::string_view path) {
     while (!key.empty() && key.back() == '/') key.pop_back();
     return key;
 }
+
+std::string Refused(std::string_view path) {
+    return "resource path \"" + std::string(path) + "\" would leave the resources folder";
+}
+
+void OnlyMembers(const JsonValue& j, std::initializer_list<const char*> known,
+                 const fs::path& file) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            throw ContentError(file.string() + ": unknown member \"" + it.key() + "\"");
+}
 }  // namespace
 
 void Resources::ReportWrongClass(std::string_view path, const std::type_info& wanted) {
@@ -59,49 +59,57 @@ void Resources::ReportWrongClass(std::string_view path, const std::type_info& wa
 
 std::shared_ptr<ConfigAsset> Resources::LoadAsset(std::string_view requested) {
     if (auto it = assets_.find(requested); it != assets_.end()) return it->second;
-    const fs::path file = Resolve(requested);
-    if (file.empty()) {
-        Log::Error("Refused resource path \"{}\": it must stay inside the resources folder", requested);
+    if (Resolve(requested).empty()) {
+        Log::Error("Refused resource path \"{}\": it must stay inside the resources folder",
+                   requested);
         return nullptr;
     }
-    const std::string path = CacheKey(requested);
-    if (auto it = assets_.find(path); it != assets_.end()) return it->second;
     try {
-        const json j = detail::ReadJsonFile(file);
-        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-            throw detail::ContentError(file.string() + ": an asset file needs an \"asset\" class name");
-        const std::string type = j["asset"].get<std::string>();
-        auto asset = Registry::CreateAsset(type);
-        if (!asset) throw detail::ContentError(file.string() + ": unknown asset class \"" + type + "\"");
-        asset->name_ = fs::path(path).filename().string();
-        asset->path_ = path;
-        // Cache before reading fields so that assets referring to each other terminate.
-        assets_[path] = asset;
-        try {
-            detail::TreeReader reader(file.string(), *this);
-            if (j.contains("fields")) reader.ApplyFields(*asset, j["fields"], type);
-            reader.ResolveReferences();
-        } catch (...) {
-            assets_.erase(path);
-            throw;
-        }
-        return asset;
+        return RequireAsset(requested);
     } catch (const std::exception& e) {
-        Log::Error("Cannot load asset \"{}\": {}", path, e.what());
+        Log::Error("Cannot load asset \"{}\": {}", CacheKey(requested), e.what());
         return nullptr;
     }
 }
 
-std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_view folder) {
-    std::vector<std::shared_ptr<ConfigAsset>> out;
+std::shared_ptr<ConfigAsset> Resources::RequireAsset(std::string_view requested) {
+    if (auto it = assets_.find(requested); it != assets_.end()) return it->second;
+    const fs::path file = Resolve(requested);
+    if (file.empty()) throw ContentError(Refused(requested));
+    const std::string path = CacheKey(requested);
+    if (auto it = assets_.find(path); it != assets_.end()) return it->second;
+    const detail::NestingGuard nesting(*this, file.string());
+    const JsonValue j = detail::ReadJsonFile(file);
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
+        throw ContentError(file.string() + ": an asset file needs an \"asset\" class name");
+    OnlyMembers(j, {"asset", "fields"}, file);
+    const std::string type = j["asset"].get<std::string>();
+    auto asset = Registry::CreateAsset(type);
+    if (!asset) throw ContentError(file.string() + ": unknown asset class \"" + type + "\"");
+    asset->name_ = fs::path(path).filename().string();
+    asset->path_ = path;
+    // Cache before reading fields so that assets referring to each other terminate.
+    assets_[path] = asset;
+    try {
+        detail::TreeReader reader(file.string(), *this);
+        if (j.contains("fields")) reader.ApplyFields(*asset, j["fields"], type);
+        reader.ResolveReferences();
+    } catch (...) {
+        assets_.erase(path);
+        throw;
+    }
+    return asset;
+}
+
+std::vector<std::string> Resources::ListFolder(std::string_view folder) const {
+    std::vector<std::string> names;
     const fs::path dir = Resolve(folder, "");
     std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec)) return out;
-    // Resource paths of every JSON file below the folder, subfolders included, in path order.
-    std::vector<std::string> names;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (std::error_code entryError; it->is_regular_file(entryError) && it->path().extension() == ".json") {
+    if (dir.empty() || !fs::is_directory(dir, ec)) return names;
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (std::error_code entryError;
+            it->is_regular_file(entryError) && it->path().extension() == ".json") {
             fs::path relative = it->path().lexically_relative(dir);
             relative.replace_extension();
             names.push_back(relative.generic_string());
@@ -109,52 +117,101 @@ std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_v
     std::sort(names.begin(), names.end());
     const std::string folderKey = CacheKey(folder);
     const std::string prefix = folderKey == "." ? "" : folderKey + "/";
-    for (const auto& name : names) {
+    for (auto& name : names) name = prefix + name;
+    return names;
+}
+
+std::vector<std::shared_ptr<ConfigAsset>> Resources::LoadAllAssets(std::string_view folder) {
+    std::vector<std::shared_ptr<ConfigAsset>> out;
+    for (const std::string& path : ListFolder(folder)) {
         // Templates share the folders with assets; only asset files are loaded here.
-        if (!assets_.count(prefix + name)) {
+        if (templates_.count(path)) continue;
+        if (!assets_.count(path)) {
             try {
-                const json j = detail::ReadJsonFile(dir / (name + ".json"));
+                const JsonValue j = detail::ReadJsonFile(Resolve(path));
                 if (!j.is_object() || !j.contains("asset")) continue;
             } catch (const std::exception&) {
                 // LoadAsset below reports the broken file.
             }
         }
-        if (auto asset = LoadAsset(prefix + name)) out.push_back(std::move(asset));
+        if (auto asset = LoadAsset(path)) out.push_back(std::move(asset));
     }
     return out;
 }
 
 SceneObject* Resources::LoadTemplate(std::string_view requested) {
-    if (auto it = templates_.find(requested); it != templates_.end()) return it->second.get();
-    const fs::path file = Resolve(requested);
-    if (file.empty()) {
-        Log::Error("Refused template path \"{}\": it must stay inside the resources folder", requested);
-        return nullptr;
-    }
-    const std::string path = CacheKey(requested);
-    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
-    // A template is cached only once it is complete, so one that refers to itself (directly or
-    // through others) would otherwise be read again and again.
-    if (!templatesLoading_.insert(path).second) {
-        Log::Error("Cannot load template \"{}\": it refers to itself", path);
+    if (auto it = templates_.find(requested); it != templates_.end()) return it->second.root.get();
+    if (Resolve(requested).empty()) {
+        Log::Error("Refused template path \"{}\": it must stay inside the resources folder",
+                   requested);
         return nullptr;
     }
     try {
-        const json j = detail::ReadJsonFile(file);
-        if (!j.is_object() || !j.contains("template"))
-            throw detail::ContentError(file.string() + ": a template file needs a \"template\" object");
-        detail::TreeReader reader(file.string(), *this);
-        auto root = reader.ReadObject(j["template"], "");
-        reader.ResolveReferences();
-        SceneObject* raw = root.get();
-        templates_[path] = std::move(root);
-        templatesLoading_.erase(path);
-        return raw;
+        return RequireTemplate(requested, 0).root.get();
     } catch (const std::exception& e) {
-        templatesLoading_.erase(path);
-        Log::Error("Cannot load template \"{}\": {}", path, e.what());
+        Log::Error("Cannot load template \"{}\": {}", CacheKey(requested), e.what());
         return nullptr;
     }
+}
+
+std::vector<SceneObject*> Resources::LoadAllTemplates(std::string_view folder) {
+    std::vector<SceneObject*> out;
+    for (const std::string& path : ListFolder(folder)) {
+        if (auto it = templates_.find(path); it != templates_.end()) {
+            out.push_back(it->second.root.get());
+            continue;
+        }
+        if (assets_.count(path)) continue;
+        try {
+            ParsedFile parsed{Resolve(path), {}};
+            parsed.doc = detail::ReadJsonFile(parsed.file);
+            if (!parsed.doc.is_object() || !parsed.doc.contains("template")) continue;
+            out.push_back(RequireTemplate(path, 0, &parsed).root.get());
+        } catch (const std::exception& e) {
+            Log::Error("Cannot load template \"{}\": {}", path, e.what());
+        }
+    }
+    return out;
+}
+
+const Resources::Template& Resources::RequireTemplate(std::string_view requested, int baseDepth,
+                                                      const ParsedFile* parsed) {
+    auto found = templates_.find(requested);
+    fs::path file;
+    std::string path;
+    if (found == templates_.end()) {
+        file = Resolve(requested);
+        if (file.empty()) throw ContentError(Refused(requested));
+        path = CacheKey(requested);
+        found = templates_.find(path);
+    }
+    if (found != templates_.end()) {
+        if (baseDepth + found->second.height > detail::kMaxNesting)
+            throw ContentError("its objects would nest deeper than " +
+                               std::to_string(detail::kMaxNesting) + " levels here");
+        return found->second;
+    }
+    // A template is cached only once it is complete, so one that refers to itself (directly or
+    // through others) would otherwise be read again and again.
+    if (!templatesLoading_.insert(path).second) throw ContentError("it refers to itself");
+    struct Loading {
+        std::set<std::string, std::less<>>& set;
+        const std::string& path;
+        ~Loading() { set.erase(path); }
+    } loading{templatesLoading_, path};
+    const detail::NestingGuard nesting(*this, file.string());
+    const JsonValue read = parsed ? JsonValue() : detail::ReadJsonFile(file);
+    const JsonValue& j = parsed ? parsed->doc : read;
+    if (!j.is_object() || !j.contains("template"))
+        throw ContentError(file.string() + ": a template file needs a \"template\" object");
+    OnlyMembers(j, {"template"}, file);
+    detail::TreeReader reader(file.string(), *this, baseDepth);
+    std::unique_ptr<SceneObject> root = reader.ReadObject(j["template"], "");
+    reader.ResolveReferences();
+    Template& made = templates_[path];
+    made.root = std::move(root);
+    made.height = reader.Height();
+    return made;
 }
 
 }  // namespace Engine

@@ -15,6 +15,10 @@
 namespace Engine {
 
 class SceneObject;
+namespace detail {
+class TreeReader;
+struct NestingGuard;
+}  // namespace detail
 
 class Resources {
 public:
@@ -46,16 +50,38 @@ public:
 
     // A template (prefab): a dormant object tree that is only ever copied. nullptr on error.
     SceneObject* LoadTemplate(std::string_view path);
+    // Every template in a folder and its subfolders, sorted by resource path (byte by byte:
+    // "Items/B" before "Items/a", "Set-2" before "Set/1"), so the order is the same on every
+    // machine. Other files are skipped; a broken one is reported with one error line and skipped.
+    std::vector<SceneObject*> LoadAllTemplates(std::string_view folder);
 
     // Resolves a resource path to a file inside the resources root; empty if it would escape.
-    std::filesystem::path Resolve(std::string_view path, std::string_view extension = ".json") const;
+    std::filesystem::path Resolve(std::string_view path,
+                                  std::string_view extension = ".json") const;
 
 private:
+    friend class detail::TreeReader;
+    friend struct detail::NestingGuard;
+    struct Template {
+        std::unique_ptr<SceneObject> root;
+        int height = 1;  // levels of objects, counting those inside its instances
+    };
+    struct ParsedFile;
+
     static void ReportWrongClass(std::string_view path, const std::type_info& wanted);
+    // The readers of files use these: they throw detail::ContentError instead of logging, so a
+    // fault several files down reaches the outermost error line. A template read for an instance
+    // nests `baseDepth` levels down the tree being built.
+    const Template& RequireTemplate(std::string_view path, int baseDepth,
+                                    const ParsedFile* parsed = nullptr);
+    std::shared_ptr<ConfigAsset> RequireAsset(std::string_view path);
+    std::vector<std::string> ListFolder(std::string_view folder) const;  // resource paths, sorted
+
     std::filesystem::path assetsRoot_;
     std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> assets_;
-    std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
+    std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> templatesLoading_;
+    int nesting_ = 0;  // objects being read and files being loaded right now, see NestingGuard
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/EnumNames.h"
 #include "engine/Handle.h"
 
 namespace Engine {
@@ -14,6 +15,20 @@ class SceneObject;
 
 enum class EEase : uint8_t { QuadraticOut, Linear, QuadraticInOut, CubicOut, BackOut };
 enum class EAxis : uint8_t { X, Y, Z };
+template <>
+struct EnumNames<EEase> {
+    static constexpr const char* type = "EEase";
+    static constexpr EnumName<EEase> values[] = {{EEase::QuadraticOut, "QuadraticOut"},
+                                                 {EEase::Linear, "Linear"},
+                                                 {EEase::QuadraticInOut, "QuadraticInOut"},
+                                                 {EEase::CubicOut, "CubicOut"},
+                                                 {EEase::BackOut, "BackOut"}};
+};
+template <>
+struct EnumNames<EAxis> {
+    static constexpr const char* type = "EAxis";
+    static constexpr EnumName<EAxis> values[] = {{EAxis::X, "X"}, {EAxis::Y, "Y"}, {EAxis::Z, "Z"}};
+};
 
 struct TweenId {
     uint64_t value = 0;

@@ -63,6 +63,12 @@ public:
 Rect WidgetRect(const SceneObject& object, glm::vec2* scale = nullptr);
 
 enum class EFill : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+template <>
+struct EnumNames<EFill> {
+    static constexpr const char* type = "EFill";
+    static constexpr EnumName<EFill> values[] = {
+        {EFill::None, "None"}, {EFill::Horizontal, "Horizontal"}, {EFill::Vertical, "Vertical"}, {EFill::Radial, "Radial"}};
+};
 
 class Image : public Component {
 public:
@@ -82,6 +88,14 @@ enum class EAlign : int32_t {
     TopLeft = 0, Top = 1, TopRight = 2,
     Left = 3, Center = 4, Right = 5,
     BottomLeft = 6, Bottom = 7, BottomRight = 8,
+};
+template <>
+struct EnumNames<EAlign> {
+    static constexpr const char* type = "EAlign";
+    static constexpr EnumName<EAlign> values[] = {
+        {EAlign::TopLeft, "TopLeft"},       {EAlign::Top, "Top"},       {EAlign::TopRight, "TopRight"},
+        {EAlign::Left, "Left"},             {EAlign::Center, "Center"}, {EAlign::Right, "Right"},
+        {EAlign::BottomLeft, "BottomLeft"}, {EAlign::Bottom, "Bottom"}, {EAlign::BottomRight, "BottomRight"}};
 };
 
 class Text : public Component {

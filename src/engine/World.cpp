@@ -21,10 +21,6 @@
 namespace Engine {
 namespace fs = std::filesystem;
 
-namespace detail {
-nlohmann::json ReadJsonFile(const fs::path& file);
-}
-
 namespace {
 World* current = nullptr;
 }  // namespace
@@ -421,12 +417,7 @@ void World::ReplaceScene(const fs::path& file, int index) {
     // Build the whole new scene first: a broken file leaves the running scene as it is.
     std::vector<std::unique_ptr<SceneObject>> fresh;
     try {
-        const nlohmann::json j = detail::ReadJsonFile(file);
-        if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-            throw detail::ContentError(file.string() + ": a scene file needs an \"objects\" array");
-        detail::TreeReader reader(file.string(), resources_);
-        for (const auto& oj : j["objects"]) fresh.push_back(reader.ReadObject(oj, ""));
-        reader.ResolveReferences();
+        fresh = detail::ReadScene(file, resources_);
     } catch (const std::exception& e) {
         Log::Error("Cannot load scene: {}", e.what());
         return;

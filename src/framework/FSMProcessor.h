@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/EnumNames.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
 #include "engine/World.h"
@@ -22,13 +23,13 @@ concept HasToString = requires(const K& k) {
     { ToString(k) } -> std::convertible_to<std::string>;
 };
 
-// Keys are written into the log by name: a ToString found next to the key type wins (EGamestate
-// writes its enumerator names and nameless values as numbers), other enums are written as their
-// number, everything else through fmt.
+// Keys are written into the log by name: a ToString found next to the key type wins, enums are
+// named by their Engine::EnumNames table (a nameless value, or an enum without a table, as its
+// number), everything else goes through fmt.
 template <class K>
 std::string KeyName(const K& key) {
     if constexpr (HasToString<K>) return ToString(key);
-    else if constexpr (std::is_enum_v<K>) return std::to_string(static_cast<std::underlying_type_t<K>>(key));
+    else if constexpr (std::is_enum_v<K>) return Engine::EnumToString(key);
     else return fmt::format("{}", key);
 }
 }  // namespace detail

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/EnumNames.h"
+
 namespace Tamrin {
 
 // The game states; the numbers appear in scene data. 0 and 7..9 name no state.
@@ -15,7 +17,20 @@ enum class EGamestate : int32_t {
     Result = 10,
 };
 
-const char* EGamestateName(EGamestate state);  // nullptr for a value without a name
-std::string ToString(EGamestate state);  // the enumerator's name, or the number for a nameless value
+std::string ToString(
+    EGamestate state);  // the enumerator's name, or the number for a nameless value
 
 }  // namespace Tamrin
+
+template <>
+struct Engine::EnumNames<Tamrin::EGamestate> {
+    using E = Tamrin::EGamestate;
+    static constexpr const char* type = "EGamestate";
+    static constexpr EnumName<E> values[] = {{E::Loading, "Loading"},
+                                             {E::GarageSelecting, "GarageSelecting"},
+                                             {E::ItemSelecting, "ItemSelecting"},
+                                             {E::GarageBuyResult, "GarageBuyResult"},
+                                             {E::Bid, "Bid"},
+                                             {E::Intro, "Intro"},
+                                             {E::Result, "Result"}};
+};

@@ -5,22 +5,13 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/EnumNames.h"
 #include "engine/Handle.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "records/EGamestate.h"
 
 namespace Tamrin {
-
-// C++ enumerations carry no names; an enumeration that wants them specialises this with
-// `static const char* Name(T value)`, nullptr for a value without a name.
-template <class T>
-struct EnumNames;
-
-template <>
-struct EnumNames<EGamestate> {
-    static const char* Name(EGamestate value) { return EGamestateName(value); }
-};
 
 struct WendamirExtensions {
     // The field if it still refers to a live component; else the first T on an active object.
@@ -30,9 +21,10 @@ struct WendamirExtensions {
         return Engine::World::Current().FindFirst<T>();
     }
 
+    // Names come from the enumeration's Engine::EnumNames table.
     template <class T>
     static std::optional<std::string> GetName(T value) {
-        if (const char* name = EnumNames<T>::Name(value)) return std::string(name);
+        if (const char* name = Engine::EnumToName(value)) return std::string(name);
         return std::nullopt;
     }
 

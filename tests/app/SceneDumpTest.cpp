@@ -1,13 +1,18 @@
 #include "app/SceneDump.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "support/TestWorld.h"
 #include "app/Types.h"
+#include "engine/Camera.h"
 #include "engine/Ui.h"
+#include "framework/Bootstrap.h"
 
 namespace {
 
@@ -54,6 +59,55 @@ TEST(SceneDump, ShowsFlagsPoseChildrenAndFields) {
 
     EXPECT_FALSE(App::DumpObject(world, "Panel/Nope", line, error));
     EXPECT_EQ(error, "no object at 'Panel/Nope'");
+}
+
+TEST(SceneDump, NamesEnumerators) {
+    App::RegisterAllTypes();
+    Testing::TestWorld test;
+    Engine::SceneObject* crate = test.World().CreateObject("Crate");
+    crate->AddComponent<Engine::MeshRenderer>()->mesh = Engine::EPrimitive::Sphere;
+    crate->AddComponent<Engine::Text>()->alignment = static_cast<Engine::EAlign>(42);
+    const json fields = json::parse(App::DumpObject(*crate))["components"];
+    EXPECT_EQ(fields[0]["fields"]["mesh"], "Sphere");
+    EXPECT_EQ(fields[1]["fields"]["alignment"], 42) << "a value without a name stays a number";
+}
+
+// Every object of the scene, depth first, as the dump command prints it.
+std::vector<std::string> DumpAll(Engine::World& world) {
+    std::vector<std::string> lines{App::DumpRoots(world)};
+    std::function<void(Engine::SceneObject&)> walk = [&](Engine::SceneObject& object) {
+        lines.push_back(App::DumpObject(object));
+        for (size_t i = 0; i < object.ChildCount(); ++i) walk(*object.Child(i));
+    };
+    for (const auto& root : world.Roots()) walk(*root);
+    return lines;
+}
+
+// The shipped scenes are written with templates, enumerator names and layout shorthands; a
+// copy of each one's first, fully spelled-out form must build the very same scene.
+TEST(SceneDump, ShortFormsOfTheShippedScenesBuildWhatTheLongFormsBuilt) {
+    App::RegisterAllTypes();
+    const std::filesystem::path data(GA_TEST_DATA), assets(GA_SOURCE_ASSETS);
+    const std::pair<std::filesystem::path, std::filesystem::path> pairs[] = {
+        {data / "FrameworkDemoLongForm.json", assets / "Scenes/FrameworkDemo.json"},
+        {data / "ExampleLongForm.json", assets / "Scenes/Example.json"},
+    };
+    for (const auto& [longForm, shortForm] : pairs) {
+        SCOPED_TRACE(shortForm);
+        std::vector<std::string> dumps[2];
+        for (int i = 0; i < 2; ++i) {
+            Tamrin::Bootstrap::ResetForTests();
+            Testing::TestWorld test(GA_SOURCE_ASSETS);
+            Engine::Log::LogCapture log;
+            ASSERT_TRUE(test.World().LoadSceneFile(i == 0 ? longForm : shortForm));
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+            dumps[i] = DumpAll(test.World());
+        }
+        Tamrin::Bootstrap::ResetForTests();
+        ASSERT_GT(dumps[0].size(), 5u);
+        ASSERT_EQ(dumps[0].size(), dumps[1].size());
+        for (size_t i = 0; i < dumps[0].size(); ++i) EXPECT_EQ(dumps[1][i], dumps[0][i]);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,16 @@
 #include "support/TestWorld.h"
 
 namespace {
+enum class ETone : int32_t { Red = 1, Blue = 5 };
+}  // namespace
+
+template <>
+struct Engine::EnumNames<ETone> {
+    static constexpr const char* type = "ETone";
+    static constexpr EnumName<ETone> values[] = {{ETone::Red, "Red"}, {ETone::Blue, "Blue"}};
+};
+
+namespace {
 
 using Engine::FieldVisitor;
 
@@ -228,7 +238,7 @@ TEST(Json, ReportsBadTextNamingTheMember) {
         {R"({"v3":[1,2]})", "v3: expected an array of 3 numbers"},
         {R"({"v2":[1,"2"]})", "v2: expected an array of 2 numbers"},
         {R"({"q":[1,2]})", "q: expected [x, y, z, w] or Euler degrees [x, y, z]"},
-        {R"({"e":"Blue"})", "e: expected an integer"},
+        {R"({"e":"Blue"})", "e: expected an integer; the enumeration has no names"},
         {R"({"s":null})", "s: expected a string"},
         {R"({"ints":{"0":1}})", "ints: expected an array"},
     };
@@ -307,6 +317,131 @@ TEST(Json, SingleFieldsForDumpsAndSceneFiles) {
     const auto offerField = Engine::MakeFieldRef("offer", offer, Engine::FieldFlags::None);
     ASSERT_TRUE(Engine::Json::FieldFromJson(R"({"itemID":8})", offerField).ok);
     EXPECT_EQ(Engine::Json::FieldToJson(offerField), R"({"itemID":8,"reset":false})");
+}
+
+// The fields of a record and of a component in a scene file go through one reader: the same
+// value reads the same way, or fails with the same message, which the scene file prefixes with
+// the file, the object and the component.
+struct Dial : Engine::Component {
+    int32_t i = 0;
+    float f = 0;
+    glm::quat q{1, 0, 0, 0};
+    ETone tone = ETone::Red;
+    void VisitFields(FieldVisitor& v) override {
+        v("i", i);
+        v("f", f);
+        v("q", q);
+        v("tone", tone);
+    }
+};
+
+TEST(Json, RecordsAndSceneFilesReadFieldsByOneRule) {
+    Engine::Registry::Component<Dial>("Dial");
+    struct Case {
+        const char* fields;
+        const char* error;  // "" when the value reads
+        int32_t i = 0;
+        ETone tone = ETone::Red;
+        glm::vec3 forward{0, 0, 1};
+    };
+    const Case cases[] = {
+        {R"("i": 3.0)", "", 3},
+        {R"("i": -4e2)", "", -400},
+        {R"("i": 3.5)", "i: expected an integer"},
+        {R"("i": 2147483648)", "i: 2147483648 is out of range for a 32-bit integer"},
+        {R"("i": -2147483648.0)", "", std::numeric_limits<int32_t>::min()},
+        {R"("f": -3.5e38)", "f: -3.5e+38 is out of range for a float"},
+        {R"("tone": "Blue")", "", 0, ETone::Blue},
+        {R"("tone": 5.0)", "", 0, ETone::Blue},
+        {R"("tone": 7)", "", 0, ETone(7)},  // a value without a name still reads as a number
+        {R"("tone": "Purple")", R"(tone: ETone has no enumerator "Purple")"},
+        {R"("tone": "blue")", R"(tone: ETone has no enumerator "blue")"},
+        {R"("tone": true)", "tone: expected an enumerator's name or number"},
+        // Yawing by 90 degrees turns +Z into +X, written either way.
+        {R"("q": [0, 90, 0])", "", 0, ETone::Red, {1, 0, 0}},
+        {R"("q": [0, 0.7071068, 0, 0.7071068])", "", 0, ETone::Red, {1, 0, 0}},
+        {R"("q": [0, 0, 0, 2])", "q: [x, y, z, w] must be a unit quaternion"},
+        {R"("q": [0, 90])", "q: expected [x, y, z, w] or Euler degrees [x, y, z]"},
+    };
+    Testing::TestWorld tw;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Dial record;
+        const auto read = Engine::Json::FromJson(std::string("{") + c.fields + "}", record);
+        EXPECT_EQ(read.error, c.error);
+
+        const auto file = tw.Assets().Write(
+            "Dial.json", std::string(R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields": {)") +
+                             c.fields + "}}]}]}");
+        Engine::Log::LogCapture log;
+        const bool loaded = tw.World().LoadSceneFile(file);
+        EXPECT_EQ(loaded, read.ok);
+        if (!read.ok) {
+            ASSERT_EQ(log.Errors().size(), 1u);
+            const std::string want = file.string() + ": A [Dial]." + c.error;
+            EXPECT_TRUE(log.Errors()[0].ends_with(want)) << log.Errors()[0];
+            continue;
+        }
+        const Dial& scene = *tw.World().Find("A")->GetComponent<Dial>();
+        for (const Dial* dial : {static_cast<const Dial*>(&record), &scene}) {
+            EXPECT_EQ(dial->i, c.i);
+            EXPECT_EQ(dial->tone, c.tone);
+            const glm::vec3 forward = dial->q * glm::vec3(0, 0, 1);
+            EXPECT_LT(glm::distance(forward, c.forward), 1e-5f);
+        }
+    }
+}
+
+// The parser itself stops at a NUL, so a valid document followed by one used to pass whole.
+TEST(Json, AnythingButWhiteSpaceAfterTheDocumentMakesTheTextInvalid) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"{\"_moneyCount\":250}\0garbage"s, false},
+        {"{\"_moneyCount\":250}\0"s, false},
+        {"{\"_moneyCount\":\0250}"s, false},
+        {R"({"_moneyCount":250} x)", false},
+        {R"({"_moneyCount":250}{"_moneyCount":9})", false},
+        {"\n {\"_moneyCount\":250} \r\n\t", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Player player;
+        const auto read = Engine::Json::FromJson(c.text, player);
+        EXPECT_EQ(read.ok, c.ok) << read.error;
+        if (!c.ok) {
+            EXPECT_EQ(read.error.rfind("not valid JSON: ", 0), 0u) << read.error;
+        }
+    }
+    Player player;
+    EXPECT_EQ(Engine::Json::FromJson("{\"_moneyCount\":250}\0garbage"s, player).error,
+              "not valid JSON: a NUL byte at offset 19");
+    EXPECT_EQ(player._moneyCount, 0);
+}
+
+// A record that holds lists of itself lets the text decide how deep the reader goes.
+struct Node {
+    std::vector<Node> children;
+    void VisitFields(FieldVisitor& v) { v("children", children); }
+};
+
+TEST(Json, ValuesNestedBeyondTheLimitAreRefusedNotRecursedInto) {
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"children":[)";
+        text += "{}";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    Node root;
+    // The top object is the record itself; each level below is a list and a record in it.
+    EXPECT_TRUE(Engine::Json::FromJson(nested(128), root).ok);
+    const auto read = Engine::Json::FromJson(nested(20000), root);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, "children: values nest deeper than 256 levels");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Registry.h"
+#include "engine/Ui.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -65,7 +66,7 @@ TEST(SceneFile, BrokenFilesNameWhatAndWhere) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Knob", "fields": {"count": 3000000000}}]}]})", "out of range"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Knob", "fields": {"offset": [1, 2]}}]}]})", "A [Knob].offset: expected an array of 3 numbers"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Knob", "fields": {"other": {"ref": "ghost"}}}]}]})", "no object with id \"ghost\""},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B", "position": "up"}]}]})", "A/B: \"position\" must be"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "position": "up"}]}]})", "A/B.position: expected an array of 3 numbers"},
         {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "id \"x\" is used twice"},
     };
     for (const auto& c : cases) {
@@ -79,8 +80,241 @@ TEST(SceneFile, BrokenFilesNameWhatAndWhere) {
         EXPECT_NE(log.Errors()[0].find("bad.json"), std::string::npos) << log.Errors()[0];
         EXPECT_NE(tw.World().Find("Running"), nullptr);
     }
+    using namespace std::string_literals;
+    for (const std::string& text : {R"({"objects": []} x)"s, "{\"objects\": []}\0garbage"s}) {
+        Testing::TestWorld tw;
+        const auto file = tw.Assets().Write("bad.json", text);
+        Log::LogCapture log;
+        EXPECT_FALSE(tw.World().LoadSceneFile(file)) << text;
+        EXPECT_TRUE(log.Contains("bad.json: not valid JSON: ")) << text;
+    }
     Testing::TestWorld tw;
     Log::LogCapture log;
     EXPECT_FALSE(tw.World().LoadSceneFile(tw.Assets().Path() / "missing.json"));
     EXPECT_TRUE(log.Contains("missing.json: file not found"));
+}
+
+namespace {
+// A button template: its root points at a component inside it, so every copy must point into
+// itself.
+const char* kButton = R"({"template": {"name": "Button", "anchor": "Center", "size": [400, 120],
+  "components": [{"type": "Image"}, {"type": "Button"}, {"type": "Knob", "fields": {"other": {"ref": "label"}}}],
+  "children": [{"name": "Label", "id": "label", "stretch": true,
+                "components": [{"type": "Text", "fields": {"text": "?"}}, {"type": "Knob"}]}]}})";
+
+// A crate whose lid has two Knobs, and a shelf of two crates.
+const char* kCrate = R"({"template": {"name": "Crate", "children": [
+  {"name": "Lid", "components": [{"type": "Knob"}, {"type": "Knob", "fields": {"count": 2}}]}]}})";
+const char* kShelf = R"({"template": {"name": "Shelf", "children": [
+  {"instance": "Props/Crate", "name": "Top", "overrides": [{"path": "Lid", "type": "Knob", "index": 1, "fields": {"count": 5}}]},
+  {"instance": "Props/Crate", "name": "Bottom", "position": [0, -1, 0]}]}})";
+
+struct SceneInstanceTest : ::testing::Test {
+    void SetUp() override {
+        RegisterEngineTypes();
+        Registry::Component<Knob>("Knob");
+        tw.Assets().Write("Resources/UI/Button.json", kButton);
+        tw.Assets().Write("Resources/Props/Crate.json", kCrate);
+        tw.Assets().Write("Resources/Props/Shelf.json", kShelf);
+    }
+    bool Load(const std::string& objects) {
+        return tw.World().LoadSceneFile(tw.Assets().Write("s.json", R"({"objects": [)" + objects + "]}"));
+    }
+    Testing::TestWorld tw;
+};
+}  // namespace
+
+TEST_F(SceneInstanceTest, AnInstanceIsACopyWithOverridesAndExtraChildren) {
+    ASSERT_TRUE(Load(R"(
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"instance": "UI/Button", "name": "Play", "id": "play", "anchor": [0.5, 0.8],
+         "overrides": [{"type": "Image", "fields": {"color": [0, 1, 0, 1]}},
+                       {"path": "Label", "type": "Text", "fields": {"text": "Play"}}],
+         "components": [{"type": "Slider"}],
+         "children": [{"name": "Badge", "components": [
+           {"type": "Knob", "fields": {"other": {"ref": "play", "path": "Label", "component": "Knob"}}}]}]},
+        {"instance": "UI/Button", "position": [0, 5, 0], "active": false}]},
+      {"name": "Hud", "components": [{"type": "Knob", "fields": {"other": {"ref": "play"}}}]})"));
+
+    SceneObject* play = tw.World().Find("Canvas/Play");
+    SceneObject* plain = tw.World().Find("Canvas/Button");
+    ASSERT_TRUE(play && plain);
+    EXPECT_EQ(play->GetComponent<Image>()->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(play->Child(0)->GetComponent<Text>()->text, "Play");
+    ASSERT_NE(play->GetComponent<Slider>(), nullptr) << "an extra component";
+    ASSERT_EQ(play->ChildCount(), 2u);
+    EXPECT_EQ(play->Child(1)->Name(), "Badge") << "extra children come after the template's";
+    const UiRect& rect = *play->GetComponent<UiRect>();
+    EXPECT_EQ(rect.anchorMin, glm::vec2(0.5f, 0.8f));
+    EXPECT_EQ(rect.offsetMax - rect.offsetMin, glm::vec2(400, 120)) << "the template's size stays";
+
+    Knob* playLabel = tw.World().Find("Canvas/Play/Label")->GetComponent<Knob>();
+    Knob* plainLabel = tw.World().Find("Canvas/Button/Label")->GetComponent<Knob>();
+    EXPECT_EQ(play->GetComponent<Knob>()->other.Get(), playLabel) << "references inside a copy point into it";
+    EXPECT_EQ(plain->GetComponent<Knob>()->other.Get(), plainLabel);
+    EXPECT_EQ(play->Child(1)->GetComponent<Knob>()->other.Get(), playLabel);
+    EXPECT_EQ(tw.World().Find("Hud")->GetComponent<Knob>()->other.Get(), play->GetComponent<Knob>());
+
+    EXPECT_FALSE(plain->ActiveSelf());
+    EXPECT_EQ(plain->GetTransform().localPosition, glm::vec3(0, 5, 0));
+    EXPECT_EQ(plain->GetComponent<Image>()->color, glm::vec4(1));
+    EXPECT_EQ(plain->Child(0)->GetComponent<Text>()->text, "?");
+    SceneObject* source = tw.World().GetResources().LoadTemplate("UI/Button");
+    EXPECT_EQ(source->Child(0)->GetComponent<Text>()->text, "?") << "the template is untouched";
+    EXPECT_EQ(source->Name(), "Button");
+}
+
+TEST_F(SceneInstanceTest, InstancesNestAndPathsReachIntoThem) {
+    ASSERT_TRUE(Load(R"(
+      {"instance": "Props/Shelf", "id": "shelf", "position": [0, 3, 0],
+       "overrides": [{"path": "Bottom/Lid", "type": "Knob", "index": 0, "fields": {"label": "low"}}]},
+      {"name": "Pointer", "components": [
+        {"type": "Knob", "fields": {"other": {"ref": "shelf", "path": "Top/Lid", "component": "Knob", "index": 1.0}}}]})"));
+    auto counts = [&](const char* path) {
+        std::vector<int32_t> out;
+        for (Knob* k : tw.World().Find(path)->GetComponents<Knob>()) out.push_back(k->count);
+        return out;
+    };
+    EXPECT_EQ(counts("Shelf/Top/Lid"), (std::vector<int32_t>{0, 5}));
+    EXPECT_EQ(counts("Shelf/Bottom/Lid"), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(tw.World().Find("Shelf/Bottom/Lid")->GetComponent<Knob>()->label, "low");
+    EXPECT_EQ(tw.World().Find("Shelf/Bottom")->GetTransform().Position(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(tw.World().Find("Pointer")->GetComponent<Knob>()->other.Get(),
+              tw.World().Find("Shelf/Top/Lid")->GetComponents<Knob>()[1]);
+}
+
+// Each fault is refused with one error line naming the file and the field; the running scene
+// stays.
+TEST_F(SceneInstanceTest, FaultsNameTheFileAndTheField) {
+    struct Case {
+        const char* objects;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {R"({"instance": "UI/Nope", "name": "Play"})", R"(Play.instance: template "UI/Nope": )"},
+        {R"({"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube"}}]})",
+         R"(A [MeshRenderer].mesh: EPrimitive has no enumerator "Cube")"},
+        {R"({"instance": "UI/Button", "name": "Play", "overrides": [{"path": "Label", "type": "Text", "fields": {"txt": "Play"}}]})",
+         R"(Play/Label [Text]: unknown field "txt")"},
+        {R"({"instance": "UI/Button", "id": "play"},
+            {"name": "Hud", "components": [{"type": "Knob", "fields": {"other": {"ref": "play", "path": "Lable"}}}]})",
+         R"(Hud [Knob].other: no object "Lable" inside "play")"},
+        {R"({"instance": "UI/Button", "name": "Play", "overrides": [{"path": "Lable", "type": "Text"}]})",
+         R"(Play.overrides[0].path: the instance has no object "Lable")"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "fields": {"count": 1}}]})",
+         R"(Crate.overrides[0]: "Crate/Lid" has 2 "Knob" components: say which with "index")"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": 2}]})",
+         R"(Crate.overrides[0].index: "Crate/Lid" has 2 "Knob" components)"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": 0.5}]})",
+         R"(Crate.overrides[0].index: expected an integer)"},
+        {R"({"instance": "Props/Crate", "overrides": [{"path": "Lid", "type": "Knob", "index": -1}]})",
+         R"(Crate.overrides[0].index: expected a whole number from 0)"},
+        {R"({"instance": "UI/Button", "overrides": [{"type": "Slider", "fields": {}}]})",
+         R"(Button.overrides[0]: "Button" has no "Slider" component)"},
+        {R"({"instance": "UI/Button", "name": "Play", "overide": []})", R"(Play: unknown member "overide")"},
+        {R"({"name": "Plain", "overrides": []})", R"(Plain: unknown member "overrides")"},
+        {R"({"instance": "UI/Button", "id": "play"},
+            {"name": "Hud", "components": [{"type": "Knob", "fields": {"other": {"ref": "play", "component": "Image"}}}]})",
+         R"(Hud [Knob].other: component "Image" is not of the field's type)"},
+        {R"({"name": "Box", "stretch": true, "anchor": "Top"})", R"(Box: "stretch" and "anchor", "size", "offset" exclude each other)"},
+        {R"({"name": "Box", "anchor": "Middle"})", R"(Box.anchor: no anchor preset "Middle")"},
+        {R"({"name": "Box", "stretch": [1, 2]})", R"(Box.stretch: expected true or margins [left, top, right, bottom])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        tw.World().LoadSceneFile(tw.Assets().Write("ok.json", R"({"objects": [{"name": "Running"}]})"));
+        Log::LogCapture log;
+        EXPECT_FALSE(tw.World().LoadSceneFile(tw.Assets().Write("bad.json", std::string(R"({"objects": [)") + c.objects + "]}")));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("bad.json: "), std::string::npos) << log.Errors()[0];
+        EXPECT_NE(log.Errors()[0].find(c.fragment), std::string::npos) << log.Errors()[0];
+        EXPECT_NE(tw.World().Find("Running"), nullptr);
+    }
+}
+
+TEST_F(SceneInstanceTest, LayoutShorthandsSetTheRectangle) {
+    struct Case {
+        const char* layout;
+        glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+    };
+    const Case cases[] = {
+        {R"("stretch": true)", {0, 0}, {1, 1}, {0, 0}, {0, 0}},
+        {R"("stretch": [10, 20, 30, 40])", {0, 0}, {1, 1}, {10, 20}, {-30, -40}},
+        {R"("anchor": "Top", "size": [200, 100])", {0.5f, 0}, {0.5f, 0}, {-100, -50}, {100, 50}},
+        {R"("anchor": [0.25, 0.75], "size": [200, 100], "offset": [10, -20])", {0.25f, 0.75f}, {0.25f, 0.75f}, {-90, -70}, {110, 30}},
+        {R"("anchor": "BottomRight")", {1, 1}, {1, 1}, {-50, -50}, {50, 50}},  // a new rectangle's size
+        {R"("size": [60, 40], "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1]}}])",
+         {0, 1}, {0, 1}, {-30, -20}, {30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ASSERT_TRUE(Load(std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Box", )") +
+                         c.layout + "}]}"));
+        SceneObject* box = tw.World().Find("Canvas/Box");
+        ASSERT_EQ(box->GetComponents<UiRect>().size(), 1u);
+        const UiRect& rect = *box->GetComponent<UiRect>();
+        EXPECT_EQ(rect.anchorMin, c.anchorMin);
+        EXPECT_EQ(rect.anchorMax, c.anchorMax);
+        EXPECT_EQ(rect.offsetMin, c.offsetMin);
+        EXPECT_EQ(rect.offsetMax, c.offsetMax);
+    }
+    ASSERT_TRUE(Load(R"({"name": "Box", "stretch": true, "components": [{"type": "Image"}]})"));
+    EXPECT_EQ(tw.World().Find("Box")->Components()[0]->TypeName(), "UiRect") << "ahead of the entries";
+}
+
+// Files nested far deeper than any real content used to overflow the stack in the reader; they
+// are refused with an error naming the file instead.
+TEST_F(SceneInstanceTest, NestingBeyondTheLimitIsRefusedNotRecursedInto) {
+    auto chain = [](int levels, const std::string& inner = R"({"name": "A"})") {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"name": "A", "children": [)";
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    // 256 levels load: the top object and 255 below it.
+    ASSERT_TRUE(Load(chain(255)));
+    // Templates whose field refers to the next template, and templates placing an instance of
+    // the next one as their child.
+    for (int i = 0; i < 400; ++i) {
+        const std::string next = std::to_string(i + 1);
+        tw.Assets().Write("Resources/Refs/T" + std::to_string(i) + ".json",
+                          R"({"template": {"name": "T", "components": [{"type": "Knob", "fields": {"other": {"template": "Refs/T)" +
+                              next + R"("}}}]}})");
+        tw.Assets().Write("Resources/Nest/T" + std::to_string(i) + ".json",
+                          R"({"template": {"name": "T", "children": [{"instance": "Nest/T)" + next + R"("}]}})");
+    }
+    tw.Assets().Write("Resources/Refs/T400.json", R"({"template": {"name": "T", "components": [{"type": "Knob"}]}})");
+    tw.Assets().Write("Resources/Nest/T400.json", R"({"template": {"name": "T"}})");
+    tw.Assets().Write("Resources/Self.json", R"({"template": {"name": "T", "children": [{"instance": "Self"}]}})");
+    // Loaded one at a time from the end, each finds the next one ready: 201 levels deep.
+    for (int i = 400; i >= 200; --i) ASSERT_NE(tw.World().GetResources().LoadTemplate("Nest/T" + std::to_string(i)), nullptr);
+
+    struct Case {
+        std::string objects;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {chain(256), "s.json: A/.../A: objects nest deeper than 256 levels"},
+        {chain(18000), "s.json: A/.../A: objects nest deeper than 256 levels"},
+        {chain(60, R"({"instance": "Nest/T200"})"), R"(template "Nest/T200": its objects would nest deeper than 256 levels here)"},
+        {R"({"name": "R", "components": [{"type": "Knob", "fields": {"other": {"template": "Refs/T0"}}}]})",
+         "files and objects loading one another nest deeper than 512 levels"},
+        {R"({"instance": "Nest/T0"})", "files and objects loading one another nest deeper than 512 levels"},
+        {R"({"instance": "Self"})", "it refers to itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        Log::LogCapture log;
+        EXPECT_FALSE(Load(c.objects));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find(c.fragment), std::string::npos) << log.Errors()[0].substr(0, 400);
+        EXPECT_EQ(log.Errors()[0].rfind("Cannot load scene: " + (tw.Assets().Path() / "s.json").string(), 0), 0u)
+            << log.Errors()[0].substr(0, 400);
+    }
+    // A template deeper than the limit on its own fails as itself.
+    tw.Assets().Write("Resources/Deep.json", "{\"template\": " + chain(18000) + "}");
+    Log::LogCapture log;
+    EXPECT_EQ(tw.World().GetResources().LoadTemplate("Deep"), nullptr);
+    EXPECT_TRUE(log.Contains("Deep.json: A/.../A: objects nest deeper than 256 levels"));
 }

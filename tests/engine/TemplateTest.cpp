@@ -144,3 +144,33 @@ TEST_F(TemplateTest, LoadAllTakesAssetsOfOneClassFromAFolderAndItsSubfoldersOnly
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[1].get(), tw.World().GetResources().Load<Tuning>("Set/a").get()) << "shared per path";
 }
+
+// The game's catalogue numbers its items by this order, so it is the same on every machine:
+// resource paths compared byte by byte, subfolders included.
+TEST_F(TemplateTest, LoadAllTemplatesTakesAFolderInPathOrderAndSkipsOtherFiles) {
+    Registry::Asset<ConfigAsset>("LoadAllTemplatesAsset");
+    auto item = [](const char* name) { return std::string(R"({"template": {"name": ")") + name + R"("}})"; };
+    tw.Assets().Write("Resources/Items/b.json", item("b"));
+    tw.Assets().Write("Resources/Items/B.json", item("B"));
+    tw.Assets().Write("Resources/Items/Deep/a.json", item("Deep a"));
+    tw.Assets().Write("Resources/Items/a.json", item("a"));
+    tw.Assets().Write("Resources/Items/Config.json", R"({"asset": "LoadAllTemplatesAsset"})");
+    tw.Assets().Write("Resources/Items/notes.txt", "not a resource");
+    tw.Assets().Write("Resources/Items/Broken.json", R"({"template": {"name": "Broken", "children": 3}})");
+    tw.Assets().Write("Resources/Items/Garbled.json", R"({"template": )");
+    tw.Assets().Write("Resources/Items-2/c.json", item("outside"));
+    auto& resources = tw.World().GetResources();
+    SceneObject* loadedBefore = resources.LoadTemplate("Items/b");
+
+    Log::LogCapture log;
+    std::vector<std::string> names;
+    const std::vector<SceneObject*> all = resources.LoadAllTemplates("Items");
+    for (SceneObject* t : all) names.push_back(t->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "Deep a", "a", "b"}));
+    ASSERT_EQ(log.Errors().size(), 2u) << "one line per broken file";
+    EXPECT_NE(log.Errors()[0].find("Cannot load template \"Items/Broken\""), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[1].find("Garbled.json: not valid JSON"), std::string::npos) << log.Errors()[1];
+    EXPECT_EQ(all.back(), loadedBefore) << "one template per path";
+    EXPECT_EQ(resources.LoadAllTemplates("./Items/"), all);
+    EXPECT_TRUE(resources.LoadAllTemplates("Nowhere").empty());
+}

@@ -6,6 +6,8 @@
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "records/ChoiceResult.h"
+#include "records/EGamestate.h"
 #include "records/GameConfig.h"
 #include "records/GameData.h"
 #include "records/MoneyCountChangedSignal.h"
@@ -87,4 +89,22 @@ TEST(GameData, FreshRecordIsEmpty) {
     EXPECT_TRUE(game.bots.empty());
     EXPECT_EQ(game.initMoneyCount, 0);
     EXPECT_EQ(game.payed, 0);
+}
+
+// Logs, dumps and scene files name the states and choices through one table each.
+TEST(EGamestate, EveryStateAndChoiceHasItsNameBothWays) {
+    using Tamrin::EGamestate;
+    const std::pair<EGamestate, const char*> states[] = {
+        {EGamestate::Loading, "Loading"}, {EGamestate::GarageSelecting, "GarageSelecting"},
+        {EGamestate::ItemSelecting, "ItemSelecting"}, {EGamestate::GarageBuyResult, "GarageBuyResult"},
+        {EGamestate::Bid, "Bid"}, {EGamestate::Intro, "Intro"}, {EGamestate::Result, "Result"}};
+    for (const auto& [state, name] : states) {
+        EXPECT_EQ(Tamrin::ToString(state), name);
+        EXPECT_EQ(Engine::EnumFromName<EGamestate>(name), state);
+    }
+    EXPECT_EQ(Tamrin::ToString(EGamestate(7)), "7");
+    EXPECT_EQ(Tamrin::ToString(EGamestate(0)), "0");
+    EXPECT_EQ(Engine::EnumFromName<EGamestate>("bid"), std::nullopt);
+    static_assert(Engine::EnumFromName<ChoiceResult>("Pass") == ChoiceResult::Pass);
+    static_assert(std::string_view(Engine::EnumToName(ChoiceResult::Bid)) == "Bid");
 }

@@ -90,7 +90,8 @@ TEST_F(PlayerDataInstallerTest, SavesTheCompactFormAndTheSameTextTwice) {
 // Whatever is stored, the game gets a working record, one error line says so, and the next
 // save writes a sound entry.
 TEST_F(PlayerDataInstallerTest, ABadStoredTextFallsBackToAFreshRecordAndIsRepairedAtTheNextSave) {
-    const char* cases[] = {
+    using namespace std::string_literals;
+    const std::string cases[] = {
         "not json at all",
         R"({"_moneyCount":"lots","showIntro":true})",
         R"({"_moneyCount":250,"offer":{"itemID")",
@@ -101,8 +102,10 @@ TEST_F(PlayerDataInstallerTest, ABadStoredTextFallsBackToAFreshRecordAndIsRepair
         "[1,2,3]",
         "null",
         "",
+        "{\"_moneyCount\":250}\0garbage"s,  // a valid document, then bytes the parser would not see
+        R"({"_moneyCount":250} {"_moneyCount":9})",
     };
-    for (const char* text : cases) {
+    for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         Bootstrap::ResetForTests();
         Prefs().SetString(PlayerDataInstaller::saveKey, text);

@@ -1,7 +1,9 @@
 #include "engine/detail/SceneFiles.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <unordered_map>
 
 #include "engine/Component.h"
@@ -9,44 +11,83 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "engine/Ui.h"
 
 namespace Engine::detail {
-using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
-const char* KindName(FieldKind k) {
-    switch (k) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int: return "an integer";
-        case FieldKind::Int64: return "an integer";
-        case FieldKind::Float:
-        case FieldKind::Double: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec2: return "an array of 2 numbers";
-        case FieldKind::Vec3: return "an array of 3 numbers";
-        case FieldKind::Vec4: return "an array of 4 numbers";
-        case FieldKind::Quat: return "an array of 3 Euler angles";
-        case FieldKind::Enum: return "an integer (enum)";
-        case FieldKind::Ref: return "null, {\"ref\": id} or {\"template\": path}";
-        case FieldKind::Shared: return "null or {\"asset\": path}";
-        case FieldKind::Struct: return "an object";
-        case FieldKind::List: return "an array";
-    }
-    return "a value";
+
+const std::string kDeeper = "nest deeper than " + std::to_string(kMaxNesting) + " levels";
+
+bool Known(std::string_view key, std::initializer_list<std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool ReadFloats(const json& v, float* out, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
-    return true;
+// A path hundreds of levels deep makes an unreadable message; its ends say where it is.
+std::string ShortPath(const std::string& path) {
+    const size_t first = path.find('/');
+    const size_t last = path.rfind('/');
+    if (first == std::string::npos || std::count(path.begin(), path.end(), '/') < 4) return path;
+    return path.substr(0, first) + "/.../" + path.substr(last + 1);
 }
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Components of one registered class on an object, in order.
+std::vector<Component*> ComponentsOfType(const SceneObject& object, std::string_view type) {
+    std::vector<Component*> out;
+    for (const auto& c : object.Components())
+        if (c->IsAlive() && c->TypeName() == type) out.push_back(c.get());
+    return out;
+}
+
 }  // namespace
 
-void TreeReader::Fail(const std::string& where, const std::string& what) const {
-    throw ContentError(file_ + ": " + where + ": " + what);
+JsonValue ReadJsonFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": file not found");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    JsonValue doc;
+    std::string error;
+    if (!ParseJson(buffer.str(), doc, error)) throw ContentError(file.string() + ": " + error);
+    return doc;
+}
+
+NestingGuard::NestingGuard(Resources& r, std::string_view file, std::string_view where)
+    : resources(r) {
+    if (resources.nesting_ >= kMaxLoadNesting)
+        throw NestingError(std::string(file) + ": " +
+                           (where.empty() ? "" : ShortPath(std::string(where)) + ": ") +
+                           "files and objects loading one another nest deeper than " +
+                           std::to_string(kMaxLoadNesting) + " levels");
+    ++resources.nesting_;
+}
+
+NestingGuard::~NestingGuard() {
+    --resources.nesting_;
+}
+
+std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resources& resources) {
+    const JsonValue j = ReadJsonFile(file);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw ContentError(file.string() + ": a scene file needs an \"objects\" array");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects")
+            throw ContentError(file.string() + ": unknown member " + Quoted(it.key()));
+    TreeReader reader(file.string(), resources);
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    try {
+        for (const JsonValue& object : j["objects"]) roots.push_back(reader.ReadObject(object, ""));
+        reader.ResolveReferences();
+    } catch (const NestingError& e) {
+        if (std::string_view(e.what()).starts_with(file.string())) throw;
+        throw NestingError(file.string() + ": " + e.what());
+    }
+    return roots;
 }
 
 bool PointRefAt(const FieldRef& field, SceneObject& target) {
@@ -62,184 +103,379 @@ bool PointRefAt(const FieldRef& field, SceneObject& target) {
     return false;
 }
 
-void TreeReader::ApplyValue(const FieldRef& f, const json& v, const std::string& where) {
-    auto expect = [&](bool ok) {
-        if (!ok) Fail(where, std::string("expected ") + KindName(f.kind));
-    };
-    switch (f.kind) {
-        case FieldKind::Bool:
-            expect(v.is_boolean());
-            *static_cast<bool*>(f.ptr) = v.get<bool>();
-            break;
-        case FieldKind::Int:
-        case FieldKind::Enum: {
-            expect(v.is_number_integer());
-            const auto n = v.get<int64_t>();
-            if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
-                Fail(where, "number out of range");
-            if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-                Fail(where, "number out of range for a 32-bit integer");
-            *static_cast<int32_t*>(f.ptr) = static_cast<int32_t>(n);
-            break;
-        }
-        case FieldKind::Int64:
-            expect(v.is_number_integer());
-            *static_cast<int64_t*>(f.ptr) = v.get<int64_t>();
-            break;
-        case FieldKind::Float:
-            expect(v.is_number());
-            *static_cast<float*>(f.ptr) = v.get<float>();
-            break;
-        case FieldKind::Double:
-            expect(v.is_number());
-            *static_cast<double*>(f.ptr) = v.get<double>();
-            break;
-        case FieldKind::String:
-            expect(v.is_string());
-            *static_cast<std::string*>(f.ptr) = v.get<std::string>();
-            break;
-        case FieldKind::Vec2: expect(ReadFloats(v, &(*static_cast<glm::vec2*>(f.ptr))[0], 2)); break;
-        case FieldKind::Vec3: expect(ReadFloats(v, &(*static_cast<glm::vec3*>(f.ptr))[0], 3)); break;
-        case FieldKind::Vec4: expect(ReadFloats(v, &(*static_cast<glm::vec4*>(f.ptr))[0], 4)); break;
-        case FieldKind::Quat: {
-            glm::vec3 e;
-            expect(ReadFloats(v, &e[0], 3));
-            *static_cast<glm::quat*>(f.ptr) = EulerToQuat(e);
-            break;
-        }
-        case FieldKind::Ref: {
-            if (v.is_null()) {
-                f.ops->setRef(f.ptr, nullptr);
-                break;
+// The field reader with the files' references on top: objects and components of the same file
+// (resolved once the whole file is read), templates and configuration assets by resource path.
+class TreeReader::Fields final : public FieldReader {
+public:
+    explicit Fields(TreeReader& reader) : reader_(reader) {}
+
+    // Which of several components: a whole number from 0, written as any integer may be.
+    bool Index(const JsonValue& v, const JsonPath& path, size_t& out) {
+        int32_t index = 0;
+        if (!Field(v, MakeFieldRef("index", index, FieldFlags::None), path)) return false;
+        if (index < 0) return Fail(path, "expected a whole number from 0");
+        out = static_cast<size_t>(index);
+        return true;
+    }
+
+protected:
+    bool Reference(const JsonValue& v, const FieldRef& f, const JsonPath& path) override {
+        if (v.is_null()) return FieldReader::Reference(v, f, path);
+        return f.kind == FieldKind::Ref ? ObjectReference(v, f, path) : AssetReference(v, f, path);
+    }
+
+private:
+    bool ObjectReference(const JsonValue& v, const FieldRef& f, const JsonPath& path) {
+        const char* expected =
+            "expected null, {\"ref\": id} (with \"path\", \"component\", \"index\") or "
+            "{\"template\": path}";
+        if (!v.is_object()) return Fail(path, expected);
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!Known(it.key(), {"ref", "path", "component", "index", "template"}))
+                return Fail(path, expected);
+        if (v.contains("template")) {
+            if (v.size() != 1 || !v["template"].is_string()) return Fail(path, expected);
+            const std::string target = v["template"].get<std::string>();
+            try {
+                SceneObject& root = *reader_.resources_.RequireTemplate(target, 0).root;
+                if (!PointRefAt(f, root))
+                    return Fail(path, "template " + Quoted(target) +
+                                          " has no component of the field's type");
+            } catch (const NestingError&) {
+                throw;
+            } catch (const ContentError& e) {
+                return Fail(path, "template " + Quoted(target) + ": " + e.what());
             }
-            expect(v.is_object());
-            if (v.contains("ref")) {
-                expect(v["ref"].is_string());
-                pending_.push_back({f, v["ref"].get<std::string>(), where});
-            } else if (v.contains("template")) {
-                expect(v["template"].is_string());
-                const std::string path = v["template"].get<std::string>();
-                SceneObject* root = resources_.LoadTemplate(path);
-                if (!root) Fail(where, "template \"" + path + "\" could not be loaded");
-                if (!PointRefAt(f, *root)) Fail(where, "template \"" + path + "\" has no component of the field's type");
-            } else {
-                expect(false);
-            }
-            break;
+            return true;
         }
-        case FieldKind::Shared: {
-            if (v.is_null()) {
-                f.ops->setShared(f.ptr, nullptr);
-                break;
-            }
-            expect(v.is_object() && v.contains("asset") && v["asset"].is_string());
-            const std::string path = v["asset"].get<std::string>();
-            auto asset = resources_.LoadAsset(path);
-            if (!asset) Fail(where, "asset \"" + path + "\" could not be loaded");
-            if (!f.ops->accepts(asset.get())) Fail(where, "asset \"" + path + "\" is not of the field's type");
+        if (!v.contains("ref") || !v["ref"].is_string()) return Fail(path, expected);
+        PendingRef ref{f, v["ref"].get<std::string>(), {}, {}, SIZE_MAX, path.ToString()};
+        if (v.contains("path")) {
+            if (!v["path"].is_string())
+                return Fail(path, "\"path\" must be a string such as \"Child/Grandchild\"");
+            ref.path = v["path"].get<std::string>();
+        }
+        if (v.contains("component")) {
+            if (!v["component"].is_string())
+                return Fail(path, "\"component\" must be a component class name");
+            if (f.ops->refersToSceneObject)
+                return Fail(path, "the field refers to an object, not a component");
+            ref.component = v["component"].get<std::string>();
+        }
+        if (v.contains("index")) {
+            if (ref.component.empty()) return Fail(path, "\"index\" needs a \"component\"");
+            if (!Index(v["index"], {&path, "index"}, ref.index)) return false;
+        }
+        reader_.pending_.push_back(std::move(ref));
+        return true;
+    }
+
+    bool AssetReference(const JsonValue& v, const FieldRef& f, const JsonPath& path) {
+        if (!v.is_object() || v.size() != 1 || !v.contains("asset") || !v["asset"].is_string())
+            return Fail(path, "expected null or {\"asset\": path}");
+        const std::string target = v["asset"].get<std::string>();
+        try {
+            std::shared_ptr<ConfigAsset> asset = reader_.resources_.RequireAsset(target);
+            if (!f.ops->accepts(asset.get()))
+                return Fail(path, "asset " + Quoted(target) + " is not of the field's type");
             f.ops->setShared(f.ptr, asset);
-            break;
+        } catch (const NestingError&) {
+            throw;
+        } catch (const ContentError& e) {
+            return Fail(path, "asset " + Quoted(target) + ": " + e.what());
         }
-        case FieldKind::Struct: {
-            expect(v.is_object());
-            FieldCollector c;
-            f.ops->visit(f.ptr, c);
-            ApplyFieldList(c.fields, v, where);
-            break;
-        }
-        case FieldKind::List: {
-            expect(v.is_array());
-            f.ops->resize(f.ptr, v.size());
-            for (size_t i = 0; i < v.size(); ++i)
-                ApplyValue(f.ops->element(f.ptr, i), v[i], where + "[" + std::to_string(i) + "]");
-            break;
-        }
+        return true;
     }
+
+    TreeReader& reader_;
+};
+
+TreeReader::TreeReader(std::string file, Resources& resources, int baseDepth)
+    : file_(std::move(file)),
+      resources_(resources),
+      baseDepth_(baseDepth),
+      height_(baseDepth),
+      fields_(std::make_unique<Fields>(*this)) {}
+
+TreeReader::~TreeReader() = default;
+
+void TreeReader::Fail(const std::string& where, const std::string& what) const {
+    throw ContentError(file_ + ": " + where + ": " + what);
 }
 
-void TreeReader::ApplyFieldList(const std::vector<FieldRef>& fields, const json& values, const std::string& where) {
+void TreeReader::ApplyFieldList(const std::vector<FieldRef>& fields, const JsonValue& values,
+                                const std::string& where) {
     if (!values.is_object()) Fail(where, "\"fields\" must be an object");
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const FieldRef* field = nullptr;
-        for (const auto& f : fields)
-            if (it.key() == f.name) field = &f;
-        if (!field) Fail(where, "unknown field \"" + it.key() + "\"");
-        ApplyValue(*field, it.value(), where + "." + it.key());
-    }
+    const JsonPath root{nullptr, where};
+    if (!fields_->Members(values, fields, root, true))
+        throw ContentError(file_ + ": " + fields_->Error());
 }
 
-std::unique_ptr<SceneObject> TreeReader::ReadObject(const json& j, const std::string& parentPath) {
-    if (!j.is_object()) Fail(parentPath.empty() ? "objects" : parentPath, "an object entry must be a JSON object");
-    if (!j.contains("name") || !j["name"].is_string())
-        Fail(parentPath.empty() ? "objects" : parentPath, "an object needs a \"name\" string");
-    const std::string name = j["name"].get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    auto object = std::make_unique<SceneObject>(name);
+std::unique_ptr<SceneObject> TreeReader::ReadObject(const JsonValue& j,
+                                                    const std::string& parentPath) {
+    return ReadObjectAt(j, parentPath, baseDepth_ + 1);
+}
+
+std::unique_ptr<SceneObject> TreeReader::ReadObjectAt(const JsonValue& j,
+                                                      const std::string& parentPath, int depth) {
+    auto place = [&] { return parentPath.empty() ? std::string("objects") : parentPath; };
+    if (depth > kMaxNesting)
+        throw NestingError(file_ + ": " + ShortPath(place()) + ": objects " + kDeeper);
+    const NestingGuard nesting(resources_, file_, parentPath);
+    if (!j.is_object()) Fail(place(), "an object entry must be a JSON object");
+    const bool isInstance = j.contains("instance");
+    const auto name = j.find("name");
+    if (name != j.end() && !name->is_string()) Fail(place(), "\"name\" must be a string");
+    if (name == j.end() && !isInstance) Fail(place(), "an object needs a \"name\" string");
+
+    std::unique_ptr<SceneObject> object;
+    if (isInstance) {
+        const std::string label =
+            name != j.end() ? name->get<std::string>() : std::string("(instance)");
+        const std::string where =
+            ShortPath((parentPath.empty() ? "" : parentPath + "/") + label) + ".instance";
+        if (!j["instance"].is_string()) Fail(where, "expected a template's resource path");
+        const std::string templatePath = j["instance"].get<std::string>();
+        try {
+            const Resources::Template& source = resources_.RequireTemplate(templatePath, depth - 1);
+            object = CloneTree(*source.root);
+            height_ = std::max(height_, depth - 1 + source.height);
+        } catch (const NestingError&) {
+            throw;
+        } catch (const ContentError& e) {
+            Fail(where, "template " + Quoted(templatePath) + ": " + e.what());
+        }
+        if (name != j.end()) object->SetName(name->get<std::string>());
+    } else {
+        object = std::make_unique<SceneObject>(name->get<std::string>());
+        height_ = std::max(height_, depth);
+    }
+    const std::string path =
+        parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        static const char* known[] = {"name", "id", "active", "position", "rotation", "scale", "components", "children"};
-        bool ok = false;
-        for (const char* k : known) ok = ok || key == k;
-        if (!ok) Fail(path, "unknown member \"" + key + "\"");
+        const bool known =
+            Known(key, {"name", "id", "active", "position", "rotation", "scale", "components",
+                        "children", "stretch", "anchor", "size", "offset"}) ||
+            (isInstance && Known(key, {"instance", "overrides"}));
+        if (!known) Fail(path, "unknown member " + Quoted(key));
     }
     if (j.contains("active")) {
         if (!j["active"].is_boolean()) Fail(path, "\"active\" must be a boolean");
         object->SetActive(j["active"].get<bool>());
     }
-    Transform& t = object->GetTransform();
-    if (j.contains("position") && !ReadFloats(j["position"], &t.localPosition[0], 3))
-        Fail(path, "\"position\" must be an array of 3 numbers");
-    if (j.contains("rotation")) {
-        glm::vec3 e;
-        if (!ReadFloats(j["rotation"], &e[0], 3)) Fail(path, "\"rotation\" must be an array of 3 Euler angles");
-        t.localRotation = EulerToQuat(e);
-    }
-    if (j.contains("scale") && !ReadFloats(j["scale"], &t.localScale[0], 3))
-        Fail(path, "\"scale\" must be an array of 3 numbers");
+    ReadTransform(*object, j, path);
     if (j.contains("id")) {
         if (!j["id"].is_string()) Fail(path, "\"id\" must be a string");
         const std::string id = j["id"].get<std::string>();
-        if (!ids_.emplace(id, object.get()).second) Fail(path, "id \"" + id + "\" is used twice");
+        if (!ids_.emplace(id, object.get()).second)
+            Fail(path, "id " + Quoted(id) + " is used twice");
     }
-    if (j.contains("components")) {
-        const json& comps = j["components"];
-        if (!comps.is_array()) Fail(path, "\"components\" must be an array");
-        for (const json& cj : comps) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                Fail(path, "a component needs a \"type\" string");
-            const std::string type = cj["type"].get<std::string>();
-            const std::string where = path + " [" + type + "]";
-            auto component = Registry::CreateComponent(type);
-            if (!component) Fail(where, "unknown component type \"" + type + "\"");
-            for (auto it = cj.begin(); it != cj.end(); ++it)
-                if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                    Fail(where, "unknown member \"" + it.key() + "\"");
-            if (cj.contains("enabled")) {
-                if (!cj["enabled"].is_boolean()) Fail(where, "\"enabled\" must be a boolean");
-                component->SetEnabled(cj["enabled"].get<bool>());
-            }
-            if (cj.contains("fields")) ApplyFields(*component, cj["fields"], where);
-            object->AddComponent(std::move(component));
-        }
+    if (j.contains("overrides")) {
+        const JsonValue& overrides = j["overrides"];
+        if (!overrides.is_array()) Fail(path, "\"overrides\" must be an array");
+        for (size_t i = 0; i < overrides.size(); ++i)
+            ReadOverride(*object, overrides[i], path + ".overrides[" + std::to_string(i) + "]");
     }
+    const bool hasLayout =
+        j.contains("stretch") || j.contains("anchor") || j.contains("size") || j.contains("offset");
+    if (hasLayout && !object->GetComponent<UiRect>()) {
+        // The shorthand's rectangle comes ahead of the entries, unless one of them is the
+        // rectangle.
+        bool listed = false;
+        if (j.contains("components") && j["components"].is_array())
+            for (const JsonValue& c : j["components"])
+                listed = listed || (c.is_object() && c.contains("type") && c["type"] == "UiRect");
+        if (!listed) object->AddComponent<UiRect>();
+    }
+    if (j.contains("components")) ReadComponents(*object, j["components"], path);
+    if (hasLayout) ReadLayout(*object, j, path);
     if (j.contains("children")) {
-        const json& children = j["children"];
+        const JsonValue& children = j["children"];
         if (!children.is_array()) Fail(path, "\"children\" must be an array");
-        for (const json& cj : children) {
-            object->AttachChild(ReadObject(cj, path));
-        }
+        for (const JsonValue& child : children)
+            object->AttachChild(ReadObjectAt(child, path, depth + 1));
     }
     return object;
 }
 
-void TreeReader::ResolveReferences() {
-    for (const auto& p : pending_) {
-        auto it = ids_.find(p.id);
-        if (it == ids_.end()) Fail(p.where, "no object with id \"" + p.id + "\" in this file");
-        if (!PointRefAt(p.field, *it->second))
-            Fail(p.where, "object \"" + p.id + "\" has no component of the field's type");
+void TreeReader::ReadTransform(SceneObject& object, const JsonValue& j, const std::string& path) {
+    Transform& t = object.GetTransform();
+    const JsonPath root{nullptr, path};
+    auto read = [&](const char* key, auto& value) {
+        const auto it = j.find(key);
+        if (it == j.end()) return;
+        if (!fields_->Field(*it, MakeFieldRef(key, value, FieldFlags::None), {&root, key}))
+            throw ContentError(file_ + ": " + fields_->Error());
+    };
+    read("position", t.localPosition);
+    read("rotation", t.localRotation);
+    read("scale", t.localScale);
+}
+
+void TreeReader::ReadComponents(SceneObject& object, const JsonValue& list,
+                                const std::string& path) {
+    if (!list.is_array()) Fail(path, "\"components\" must be an array");
+    for (const JsonValue& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            Fail(path, "a component needs a \"type\" string");
+        const std::string type = entry["type"].get<std::string>();
+        const std::string where = path + " [" + type + "]";
+        auto component = Registry::CreateComponent(type);
+        if (!component) Fail(where, "unknown component type " + Quoted(type));
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!Known(it.key(), {"type", "fields", "enabled"}))
+                Fail(where, "unknown member " + Quoted(it.key()));
+        if (entry.contains("enabled")) {
+            if (!entry["enabled"].is_boolean()) Fail(where, "\"enabled\" must be a boolean");
+            component->SetEnabled(entry["enabled"].get<bool>());
+        }
+        if (entry.contains("fields")) ApplyFields(*component, entry["fields"], where);
+        object.AddComponent(std::move(component));
     }
+}
+
+void TreeReader::ReadOverride(SceneObject& instance, const JsonValue& entry,
+                              const std::string& where) {
+    if (!entry.is_object()) Fail(where, "an override must be a JSON object");
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (!Known(it.key(), {"path", "active", "position", "rotation", "scale", "type", "index",
+                              "enabled", "fields", "stretch", "anchor", "size", "offset"}))
+            Fail(where, "unknown member " + Quoted(it.key()));
+    SceneObject* target = &instance;
+    std::string targetPath = where.substr(0, where.rfind(".overrides["));
+    if (entry.contains("path")) {
+        if (!entry["path"].is_string())
+            Fail(where + ".path", "expected a path such as \"Child/Grandchild\"");
+        const std::string relative = entry["path"].get<std::string>();
+        target = instance.FindPath(relative);
+        if (!target) Fail(where + ".path", "the instance has no object " + Quoted(relative));
+        targetPath += "/" + relative;
+    }
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) Fail(where, "\"active\" must be a boolean");
+        target->SetActive(entry["active"].get<bool>());
+    }
+    ReadTransform(*target, entry, targetPath);
+    if (entry.contains("stretch") || entry.contains("anchor") || entry.contains("size") ||
+        entry.contains("offset")) {
+        if (!target->GetComponent<UiRect>())
+            Fail(targetPath, "a layout needs a UiRect on the object");
+        ReadLayout(*target, entry, targetPath);
+    }
+    if (!entry.contains("type")) {
+        if (entry.contains("index") || entry.contains("enabled") || entry.contains("fields"))
+            Fail(where, "\"fields\", \"enabled\" and \"index\" need the component's \"type\"");
+        return;
+    }
+    if (!entry["type"].is_string()) Fail(where, "\"type\" must be a component class name");
+    const std::string type = entry["type"].get<std::string>();
+    const std::vector<Component*> candidates = ComponentsOfType(*target, type);
+    if (candidates.empty())
+        Fail(where, Quoted(targetPath) + " has no " + Quoted(type) + " component");
+    size_t index = 0;
+    if (entry.contains("index")) {
+        const JsonPath root{nullptr, where};
+        if (!fields_->Index(entry["index"], {&root, "index"}, index))
+            throw ContentError(file_ + ": " + fields_->Error());
+        if (index >= candidates.size())
+            Fail(where + ".index", Quoted(targetPath) + " has " +
+                                       std::to_string(candidates.size()) + " " + Quoted(type) +
+                                       " components");
+    } else if (candidates.size() > 1) {
+        Fail(where, Quoted(targetPath) + " has " + std::to_string(candidates.size()) + " " +
+                        Quoted(type) + " components: say which with \"index\"");
+    }
+    Component& component = *candidates[index];
+    const std::string componentWhere = targetPath + " [" + type + "]";
+    if (entry.contains("enabled")) {
+        if (!entry["enabled"].is_boolean()) Fail(componentWhere, "\"enabled\" must be a boolean");
+        component.SetEnabled(entry["enabled"].get<bool>());
+    }
+    if (entry.contains("fields")) ApplyFields(component, entry["fields"], componentWhere);
+}
+
+void TreeReader::ReadLayout(SceneObject& object, const JsonValue& j, const std::string& path) {
+    UiRect* rect = object.GetComponent<UiRect>();
+    if (!rect) Fail(path, "a layout needs a UiRect on the object");
+    const JsonPath root{nullptr, path};
+    auto vec2 = [&](const char* key, glm::vec2& out) {
+        if (!fields_->Field(j[key], MakeFieldRef(key, out, FieldFlags::None), {&root, key}))
+            throw ContentError(file_ + ": " + fields_->Error());
+    };
+    const bool box = j.contains("anchor") || j.contains("size") || j.contains("offset");
+    if (j.contains("stretch")) {
+        if (box) Fail(path, "\"stretch\" and \"anchor\", \"size\", \"offset\" exclude each other");
+        const JsonValue& stretch = j["stretch"];
+        glm::vec4 margins{0.0f};
+        if (!stretch.is_boolean() || !stretch.get<bool>()) {
+            const FieldRef field = MakeFieldRef("stretch", margins, FieldFlags::None);
+            if (!stretch.is_array() || !fields_->Field(stretch, field, {&root, "stretch"}))
+                Fail(path + ".stretch", "expected true or margins [left, top, right, bottom]");
+        }
+        rect->anchorMin = {0.0f, 0.0f};
+        rect->anchorMax = {1.0f, 1.0f};
+        rect->offsetMin = {margins.x, margins.y};
+        rect->offsetMax = glm::vec2(0.0f) - glm::vec2(margins.z, margins.w);  // never -0 in dumps
+        return;
+    }
+    glm::vec2 anchor = rect->anchorMin;
+    glm::vec2 size = rect->offsetMax - rect->offsetMin;
+    glm::vec2 offset = (rect->offsetMin + rect->offsetMax) * 0.5f;
+    if (j.contains("anchor")) {
+        if (j["anchor"].is_string()) {
+            const std::string preset = j["anchor"].get<std::string>();
+            const std::optional<EAlign> align = EnumFromName<EAlign>(preset);
+            if (!align)
+                Fail(path + ".anchor",
+                     "no anchor preset " + Quoted(preset) +
+                         " (TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, "
+                         "BottomRight)");
+            const int n = static_cast<int>(*align);
+            anchor = {0.5f * static_cast<float>(n % 3), 0.5f * static_cast<float>(n / 3)};
+        } else {
+            vec2("anchor", anchor);
+        }
+    } else if (rect->anchorMin != rect->anchorMax) {
+        Fail(path, "\"size\" and \"offset\" need an \"anchor\" on a stretched rectangle");
+    }
+    if (j.contains("size")) vec2("size", size);
+    if (j.contains("offset")) vec2("offset", offset);
+    rect->Place(anchor, offset, size);
+}
+
+void TreeReader::Resolve(const PendingRef& ref) {
+    const auto it = ids_.find(ref.id);
+    if (it == ids_.end()) Fail(ref.where, "no object with id " + Quoted(ref.id) + " in this file");
+    SceneObject* target = it->second;
+    if (!ref.path.empty()) {
+        target = target->FindPath(ref.path);
+        if (!target) Fail(ref.where, "no object " + Quoted(ref.path) + " inside " + Quoted(ref.id));
+    }
+    const std::string named = ref.path.empty() ? Quoted(ref.id) : Quoted(ref.id + "/" + ref.path);
+    if (ref.component.empty()) {
+        if (!PointRefAt(ref.field, *target))
+            Fail(ref.where, "object " + named + " has no component of the field's type");
+        return;
+    }
+    const std::vector<Component*> candidates = ComponentsOfType(*target, ref.component);
+    if (candidates.empty())
+        Fail(ref.where, "object " + named + " has no " + Quoted(ref.component) + " component");
+    if (ref.index == SIZE_MAX && candidates.size() > 1)
+        Fail(ref.where, "object " + named + " has " + std::to_string(candidates.size()) + " " +
+                            Quoted(ref.component) + " components: say which with \"index\"");
+    const size_t index = ref.index == SIZE_MAX ? 0 : ref.index;
+    if (index >= candidates.size())
+        Fail(ref.where, "object " + named + " has " + std::to_string(candidates.size()) + " " +
+                            Quoted(ref.component) + " components");
+    if (!ref.field.ops->accepts(candidates[index]))
+        Fail(ref.where, "component " + Quoted(ref.component) + " is not of the field's type");
+    ref.field.ops->setRef(ref.field.ptr, candidates[index]);
+}
+
+void TreeReader::ResolveReferences() {
+    for (const PendingRef& ref : pending_) Resolve(ref);
     pending_.clear();
 }
 
@@ -250,31 +486,54 @@ using Remap = std::unordered_map<const Object*, Object*>;
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap);
 
-void CopyFieldLists(const std::vector<FieldRef>& from, const std::vector<FieldRef>& to, const Remap& remap) {
+void CopyFieldLists(const std::vector<FieldRef>& from, const std::vector<FieldRef>& to,
+                    const Remap& remap) {
     const size_t n = std::min(from.size(), to.size());
     for (size_t i = 0; i < n; ++i) CopyValue(from[i], to[i], remap);
 }
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
     switch (from.kind) {
-        case FieldKind::Bool: *static_cast<bool*>(to.ptr) = *static_cast<bool*>(from.ptr); break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(to.ptr) = *static_cast<bool*>(from.ptr);
+            break;
         case FieldKind::Int:
-        case FieldKind::Enum: *static_cast<int32_t*>(to.ptr) = *static_cast<int32_t*>(from.ptr); break;
-        case FieldKind::Int64: *static_cast<int64_t*>(to.ptr) = *static_cast<int64_t*>(from.ptr); break;
-        case FieldKind::Float: *static_cast<float*>(to.ptr) = *static_cast<float*>(from.ptr); break;
-        case FieldKind::Double: *static_cast<double*>(to.ptr) = *static_cast<double*>(from.ptr); break;
-        case FieldKind::String: *static_cast<std::string*>(to.ptr) = *static_cast<std::string*>(from.ptr); break;
-        case FieldKind::Vec2: *static_cast<glm::vec2*>(to.ptr) = *static_cast<glm::vec2*>(from.ptr); break;
-        case FieldKind::Vec3: *static_cast<glm::vec3*>(to.ptr) = *static_cast<glm::vec3*>(from.ptr); break;
-        case FieldKind::Vec4: *static_cast<glm::vec4*>(to.ptr) = *static_cast<glm::vec4*>(from.ptr); break;
-        case FieldKind::Quat: *static_cast<glm::quat*>(to.ptr) = *static_cast<glm::quat*>(from.ptr); break;
+        case FieldKind::Enum:
+            *static_cast<int32_t*>(to.ptr) = *static_cast<int32_t*>(from.ptr);
+            break;
+        case FieldKind::Int64:
+            *static_cast<int64_t*>(to.ptr) = *static_cast<int64_t*>(from.ptr);
+            break;
+        case FieldKind::Float:
+            *static_cast<float*>(to.ptr) = *static_cast<float*>(from.ptr);
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(to.ptr) = *static_cast<double*>(from.ptr);
+            break;
+        case FieldKind::String:
+            *static_cast<std::string*>(to.ptr) = *static_cast<std::string*>(from.ptr);
+            break;
+        case FieldKind::Vec2:
+            *static_cast<glm::vec2*>(to.ptr) = *static_cast<glm::vec2*>(from.ptr);
+            break;
+        case FieldKind::Vec3:
+            *static_cast<glm::vec3*>(to.ptr) = *static_cast<glm::vec3*>(from.ptr);
+            break;
+        case FieldKind::Vec4:
+            *static_cast<glm::vec4*>(to.ptr) = *static_cast<glm::vec4*>(from.ptr);
+            break;
+        case FieldKind::Quat:
+            *static_cast<glm::quat*>(to.ptr) = *static_cast<glm::quat*>(from.ptr);
+            break;
         case FieldKind::Ref: {
             Object* target = from.ops->get(from.ptr);
             auto it = target ? remap.find(target) : remap.end();
             to.ops->setRef(to.ptr, it != remap.end() ? it->second : target);
             break;
         }
-        case FieldKind::Shared: to.ops->setShared(to.ptr, from.ops->getShared(from.ptr)); break;
+        case FieldKind::Shared:
+            to.ops->setShared(to.ptr, from.ops->getShared(from.ptr));
+            break;
         case FieldKind::Struct: {
             FieldCollector a, b;
             from.ops->visit(from.ptr, a);
@@ -304,7 +563,9 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
         auto made = Registry::CreateComponent(c->TypeName());
-        if (!made) throw ContentError("cannot copy " + src.Path() + ": component class " + typeid(*c).name() + " is not registered");
+        if (!made)
+            throw ContentError("cannot copy " + src.Path() + ": component class " +
+                               typeid(*c).name() + " is not registered");
         made->SetEnabled(c->Enabled());
         Component* raw = copy->AddComponent(std::move(made));
         remap[c.get()] = raw;

@@ -1,55 +1,99 @@
 #pragma once
-// Building object trees from the JSON of scene and template files, applying serialized fields,
-// and copying trees. Engine-internal: this header brings in nlohmann/json.
+// Building object trees from the JSON of scene and template files (instances of templates
+// included), applying serialized fields, and copying trees. Engine-internal: this header brings
+// in nlohmann/json.
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Fields.h"
 #include "engine/SceneObject.h"
+#include "engine/detail/JsonFields.h"
 
 namespace Engine {
 class Resources;
-}
+class ConfigAsset;
+}  // namespace Engine
 
 namespace Engine::detail {
 
-// Thrown while reading a file; carries "where: what".
+// Thrown while reading a file; carries "file: where: what".
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// Input nested too deep. It passes the files on the way unwrapped (each would add its own
+// prefix, hundreds of them); the outermost file adds its name.
+struct NestingError : ContentError {
+    using ContentError::ContentError;
+};
 
+// Reads and parses a whole JSON file; throws ContentError naming the file.
+JsonValue ReadJsonFile(const std::filesystem::path& file);
+
+// Objects being read and files being loaded, across every file on the way, take the stack that
+// outside input can claim; this counts one level of them for as long as it lives and refuses
+// more than kMaxLoadNesting (ContentError naming the file and, if given, the place).
+constexpr int kMaxLoadNesting = 2 * kMaxNesting;
+struct NestingGuard {
+    NestingGuard(Resources& resources, std::string_view file, std::string_view where = {});
+    ~NestingGuard();
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    Resources& resources;
+};
+
+// The root objects of a scene file, built but attached to no world; throws ContentError.
+std::vector<std::unique_ptr<SceneObject>> ReadScene(const std::filesystem::path& file,
+                                                    Resources& resources);
+
+// Reads one file's objects, resolving references between them once all exist. `baseDepth` is
+// how deep in the tree being built the file's top objects sit, less one: a template read for an
+// instance nests below the instance's parents.
 class TreeReader {
 public:
-    TreeReader(std::string file, Resources& resources) : file_(std::move(file)), resources_(resources) {}
-    // Builds one object (and its children) from OBJECT notation; throws ContentError.
-    std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& j, const std::string& parentPath);
-    // Resolves {"ref": id} values once every object of the file exists; throws ContentError.
+    TreeReader(std::string file, Resources& resources, int baseDepth = 0);
+    ~TreeReader();
+    std::unique_ptr<SceneObject> ReadObject(const JsonValue& j, const std::string& parentPath);
+    // Resolves {"ref": id} values once every object of the file exists.
     void ResolveReferences();
-    // Applies a "fields" object to anything with VisitFields; throws ContentError.
+    // A "fields" object onto anything with VisitFields; `where` names it in errors.
     template <class T>
-    void ApplyFields(T& target, const nlohmann::json& fields, const std::string& where) {
+    void ApplyFields(T& target, const JsonValue& fields, const std::string& where) {
         FieldCollector c;
         target.VisitFields(c);
         ApplyFieldList(c.fields, fields, where);
     }
-    void ApplyFieldList(const std::vector<FieldRef>& fields, const nlohmann::json& values, const std::string& where);
-
-private:
-    void ApplyValue(const FieldRef& field, const nlohmann::json& value, const std::string& where);
-    [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
+    void ApplyFieldList(const std::vector<FieldRef>& fields, const JsonValue& values,
+                        const std::string& where);
+    int Height() const { return height_ - baseDepth_; }  // levels of the deepest object read
 
     struct PendingRef {
         FieldRef field;
-        std::string id;
+        std::string id, path, component;
+        size_t index = SIZE_MAX;
         std::string where;
     };
+
+private:
+    class Fields;
+    std::unique_ptr<SceneObject> ReadObjectAt(const JsonValue& j, const std::string& parentPath,
+                                              int depth);
+    void ReadOverride(SceneObject& instance, const JsonValue& entry, const std::string& where);
+    void ReadComponents(SceneObject& object, const JsonValue& list, const std::string& path);
+    void ReadTransform(SceneObject& object, const JsonValue& j, const std::string& path);
+    void ReadLayout(SceneObject& object, const JsonValue& j, const std::string& path);
+    void Resolve(const PendingRef& ref);
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
+
     std::string file_;
     Resources& resources_;
-    std::map<std::string, SceneObject*> ids_;
+    int baseDepth_;
+    int height_;
+    std::unique_ptr<Fields> fields_;
+    std::map<std::string, SceneObject*, std::less<>> ids_;
     std::vector<PendingRef> pending_;
 };
 

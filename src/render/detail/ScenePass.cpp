@@ -70,6 +70,34 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
+// Contact shadows: a soft dark ellipse on the ground under each shadow caster, drawn with the
+// particles' quad and instance layout (centre on the ground; width, depth and darkness).
+const char* ShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenter;
+layout(location = 2) in vec4 aShape;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out float vDarkness;
+void main() {
+    vec3 p = aCenter.xyz + vec3(aCorner.x * aShape.x, 0.0, aCorner.y * aShape.y);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+    vCorner = aCorner;
+    vDarkness = aShape.z;
+}
+)";
+
+const char* ShadowFragment = R"(
+in vec2 vCorner;
+in float vDarkness;
+out vec4 fragColor;
+void main() {
+    float alpha = vDarkness * (1.0 - smoothstep(0.3, 1.0, length(vCorner) * 2.0));
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(0.0, 0.0, 0.0, alpha);
+}
+)";
+
 // Quads face the camera by being spread out in view space.
 const char* ParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
@@ -159,7 +187,9 @@ bool ScenePass::Init() {
     meshProgram_.Reset(BuildProgram("mesh", MeshVertexShader, MeshFragmentShader));
     skyProgram_.Reset(BuildProgram("sky", SkyVertex, SkyFragment));
     particleProgram_.Reset(BuildProgram("particle", ParticleVertex, ParticleFragment));
-    if (!meshProgram_.Get() || !skyProgram_.Get() || !particleProgram_.Get()) return false;
+    shadowProgram_.Reset(BuildProgram("shadow", ShadowVertex, ShadowFragment));
+    if (!meshProgram_.Get() || !skyProgram_.Get() || !particleProgram_.Get() || !shadowProgram_.Get()) return false;
+    shadowViewProjection_ = glGetUniformLocation(shadowProgram_.Get(), "uViewProjection");
 
     GLuint p = meshProgram_.Get();
     mesh_.model = glGetUniformLocation(p, "uModel");
@@ -257,6 +287,9 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
+    DrawShadows(meshes, viewProjection);
+    glUseProgram(meshProgram_.Get());
+    glEnable(GL_CULL_FACE);
     DrawMeshList(meshes, true);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
@@ -296,6 +329,26 @@ void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, b
             glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
         }
     }
+    glBindVertexArray(0);
+}
+
+void ScenePass::DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, const glm::mat4& viewProjection) {
+    instances_.clear();
+    for (const Engine::MeshRenderer* m : meshes) {
+        if (!m->castShadow) continue;
+        const Engine::Bounds box = m->WorldBounds();
+        // Just above the ground under the box, a little wider than the box, so it shows round it.
+        const glm::vec3 ground(box.center.x, box.min().y + 0.01f, box.center.z);
+        instances_.push_back({glm::vec4(ground, 0.0f), glm::vec4(box.extents.x * 2.5f, box.extents.z * 2.5f, 0.7f, 0.0f)});
+    }
+    if (instances_.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                 instances_.size() * sizeof(Instance));
+    glUseProgram(shadowProgram_.Get());
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_.Get());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
     glBindVertexArray(0);
 }
 

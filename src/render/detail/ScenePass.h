@@ -41,8 +41,10 @@ private:
         glm::vec4 color;
     };
     void DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent);
+    void DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, const glm::mat4& viewProjection);
 
-    Program meshProgram_, skyProgram_, particleProgram_;
+    Program meshProgram_, skyProgram_, particleProgram_, shadowProgram_;
+    GLint shadowViewProjection_ = -1;
     struct {
         GLint model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, eye, unlit;
     } mesh_{};
