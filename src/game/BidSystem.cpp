@@ -11,16 +11,11 @@
 #include "game/BotsUI.h"
 #include "game/Garage.h"
 #include "records/Bot.h"
+#include "records/PlayerData.h"
 
 namespace {
 
 constexpr double kBotsTurnSeconds = 2.0;
-
-// Money and bids are int32; a sum or difference past either end stops at that end.
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -42,7 +37,7 @@ int32_t BidSystem::BidCost() const {
 }
 
 int32_t BidSystem::NextBid() const {
-    return Saturate(int64_t{_currentBid} + BidCost());
+    return Tamrin::SaturateMoney(int64_t{_currentBid} + BidCost());
 }
 
 void BidSystem::OnInit() {
@@ -113,7 +108,7 @@ void BidSystem::Raise() {
 
 void BidSystem::OnBidWin() {
     over_ = true;
-    player->moneyCount(Saturate(int64_t{player->moneyCount()} - _currentBid));
+    player->moneyCount(Tamrin::SaturateMoney(int64_t{player->moneyCount()} - _currentBid));
     game->payed = _currentBid;
     Tamrin::Bootstrap::ChangeGameState(Tamrin::EGamestate::GarageBuyResult);
 }

@@ -4,11 +4,25 @@
 #include "game/BidSystem.h"
 #include "game/BidSystemScreen.h"
 #include "game/BidTimerUI.h"
+#include "game/BotLoadingSystem.h"
 #include "game/BotUI.h"
 #include "game/BotsUI.h"
+#include "game/Bouncing.h"
+#include "game/ButtonSound.h"
 #include "game/Garage.h"
+#include "game/GarageCostUI.h"
+#include "game/GarageCostUISystem.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/GarageLoadingSystem.h"
+#include "game/LeadChangeSound.h"
+#include "game/LimitedOfferSystem.h"
+#include "game/MoneyCountSystem.h"
+#include "game/MoneyCountUI.h"
+#include "game/Normalizer.h"
+#include "game/OfferMarkerSystem.h"
+#include "game/ResultSoundSystem.h"
+#include "game/SalePopupSystem.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -20,6 +34,20 @@ void RegisterGameTypes() {
         Engine::Registry::Component<BotsUI>("BotsUI");
         Engine::Registry::Component<BotUI>("BotUI");
         Engine::Registry::Component<BidTimerUI>("BidTimerUI");
+        Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
+        Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
+        Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");
+        Engine::Registry::Component<MoneyCountSystem>("MoneyCountSystem");
+        Engine::Registry::Component<MoneyCountUI>("MoneyCountUI");
+        Engine::Registry::Component<GarageCostUI>("GarageCostUI");
+        Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
+        Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<Normalizer>("Normalizer");
+        Engine::Registry::Component<ButtonSound>("ButtonSound");
+        Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
+        Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");
+        Engine::Registry::Component<ResultSoundSystem>("ResultSoundSystem");
+        Engine::Registry::Component<SalePopupSystem>("SalePopupSystem");
         return true;
     }();
     (void)registered;

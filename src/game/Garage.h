@@ -16,8 +16,13 @@ class SceneObject;
 // door; MoveCamera ends the round with a flight to the end pose and a restart.
 class Garage : public Engine::Component {
 public:
-    void Init();  // once, right after the template was copied into the scene
-    void MoveCamera();  // 0.5 s flight to _endPosition, then the round restarts
+    // Once, right after the template was copied into the scene. A template with fewer good or
+    // bad candidates than its counts ask for shows every candidate of that kind.
+    void Init();
+    // 0.5 s flight of the main camera to _endPosition, then the round restarts. Calls during
+    // the flight do nothing, so the round restarts once.
+    void MoveCamera();
+    bool IsMovingCamera() const { return movingCamera_; }  // MoveCamera has been called
 
     const std::shared_ptr<GarageItemList>& itemList() const { return itemList_; }
     void itemList(std::shared_ptr<GarageItemList> list) { itemList_ = std::move(list); }
@@ -46,4 +51,5 @@ private:
     int32_t bidCost_ = 0;
     int32_t itemTotalCost_ = 0;
     std::vector<Engine::Ref<GarageItem>> _garageItems;
+    bool movingCamera_ = false;
 };

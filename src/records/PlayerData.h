@@ -6,6 +6,9 @@
 
 namespace Tamrin {
 
+// A money sum clamped to the int32 range: money arithmetic is done in 64 bits and saturates.
+int32_t SaturateMoney(int64_t value);
+
 struct LimitedOffer {
     int32_t itemID = 0;  // index into the catalogue's good items of the item that sells at 3x
     bool reset = false;  // stored and loaded, nothing else reads it
@@ -26,6 +29,9 @@ public:
     // Stores values below 1 as 1000 (the player is never stored broke) and announces the value
     // passed in, not the stored one, on MoneyCountChangedSignal.
     void moneyCount(int32_t value);
+    // Adds (or, negative, takes) an amount through the setter. The sum saturates at the int32
+    // limits instead of wrapping, so a huge sale cannot turn the money negative.
+    void AddMoney(int64_t amount);
 
     // Loading goes through the visitor, so a stored record bypasses the write rule.
     void VisitFields(Engine::FieldVisitor& v) {

@@ -36,11 +36,11 @@ TEST_F(BidSystemTest, WithoutBotsThePlayerWinsTheOpeningBidTwoSecondsLater) {
     EXPECT_EQ(Auction().currentBid(), 150);
 
     Wait(2.0 - kFrame);
-    EXPECT_EQ(State(), EGamestate::Bid);
+    EXPECT_EQ(Current(), EGamestate::Bid);
     EXPECT_EQ(Player().moneyCount(), 1000);
 
     tw.Frame(kFrame);
-    EXPECT_EQ(State(), EGamestate::GarageBuyResult);
+    EXPECT_EQ(Current(), EGamestate::GarageBuyResult);
     EXPECT_EQ(Player().moneyCount(), 850);
     EXPECT_EQ(Game().payed, 150);
 }
@@ -57,7 +57,7 @@ TEST_F(BidSystemTest, OneBotRaisesAtTwoSecondsAndThePlayerWinsTwoSecondsAfterRai
 
     // A bot lead never ends the auction by itself.
     Wait(5.0);
-    EXPECT_EQ(State(), EGamestate::Bid);
+    EXPECT_EQ(Current(), EGamestate::Bid);
 
     RaiseButton().Click();
     EXPECT_EQ(Auction().currentBid(), 300);
@@ -65,9 +65,9 @@ TEST_F(BidSystemTest, OneBotRaisesAtTwoSecondsAndThePlayerWinsTwoSecondsAfterRai
     EXPECT_EQ(Slots().front(), "Player");
     // The only bot raised last, so this turn has no candidate.
     Wait(2.0 - kFrame);
-    EXPECT_EQ(State(), EGamestate::Bid);
+    EXPECT_EQ(Current(), EGamestate::Bid);
     tw.Frame(kFrame);
-    EXPECT_EQ(State(), EGamestate::GarageBuyResult);
+    EXPECT_EQ(Current(), EGamestate::GarageBuyResult);
     EXPECT_EQ(Player().moneyCount(), 700);
     EXPECT_EQ(Game().payed, 300);
     EXPECT_TRUE(log.Contains("State changed to GarageBuyResult!"));
@@ -84,7 +84,7 @@ TEST_F(BidSystemTest, RaiseButtonShowsTheNextBidOnlyWhileABotLeads) {
     RaiseButton().Click();
     EXPECT_EQ(RaiseLook(), off) << "player raised";
     Wait(2.0);
-    ASSERT_EQ(State(), EGamestate::GarageBuyResult);
+    ASSERT_EQ(Current(), EGamestate::GarageBuyResult);
     EXPECT_EQ(RaiseLook(), off) << "won";
 }
 
@@ -116,13 +116,14 @@ TEST_F(BidSystemTest, RaiseNeedsMoreMoneyThanTheNextBid) {
         EXPECT_EQ(Auction().currentBid(), c.accepted ? 300 : 200);
         EXPECT_EQ(Auction().iteration(), c.accepted ? 2 : 1);
         Wait(2.0);
-        EXPECT_EQ(State(), c.accepted ? EGamestate::GarageBuyResult : EGamestate::Bid);
+        EXPECT_EQ(Current(), c.accepted ? EGamestate::GarageBuyResult : EGamestate::Bid);
         EXPECT_EQ(Player().moneyCount(), c.accepted ? c.money - 300 : c.money);
     }
 }
 
 // A skip just before a pending bots' turn would end it must not let that turn win the garage
-// and charge the price during the departure flight.
+// and charge the price during the departure flight; the round restarts 0.5 s after the skip,
+// once, with the money unchanged.
 TEST_F(BidSystemTest, SkipNeverCharges) {
     struct Case {
         const char* name;
@@ -138,16 +139,24 @@ TEST_F(BidSystemTest, SkipNeverCharges) {
             RaiseButton().Click();
         }
         const int32_t bid = Auction().currentBid();
+        const int loads = tw.World().SceneLoadCount();
         Wait(2.0 - kFrame);
         SkipButton().Click();
         // Presses during the departure flight change nothing.
         RaiseButton().Click();
         SkipButton().Click();
-        Wait(0.5 - 2 * kFrame);  // the restart comes at 0.5 s
-        EXPECT_EQ(State(), EGamestate::Bid);
+        Wait(0.5 - kFrame);
+        EXPECT_EQ(Current(), EGamestate::Bid);
         EXPECT_EQ(Auction().currentBid(), bid);
         EXPECT_EQ(Player().moneyCount(), 1000);
         EXPECT_EQ(Game().payed, 0);
+
+        tw.Frame(kFrame);
+        EXPECT_EQ(tw.World().SceneLoadCount(), loads + 1);
+        Wait(1.0);
+        EXPECT_EQ(tw.World().SceneLoadCount(), loads + 1) << "one flight, one restart";
+        EXPECT_EQ(Current(), EGamestate::GarageSelecting);
+        EXPECT_EQ(Player().moneyCount(), 1000) << "the saved record of the new round";
     }
 }
 
@@ -201,10 +210,10 @@ TEST_F(BidSystemTest, BotsTurnDrawsOncePerCandidateLastCandidateFirst) {
         Engine::Random::Seed(c.seed);
         Wait(2.0);
         if (c.raiser < 0) {
-            EXPECT_EQ(State(), EGamestate::GarageBuyResult);
+            EXPECT_EQ(Current(), EGamestate::GarageBuyResult);
             EXPECT_EQ(Game().payed, 300);
         } else {
-            EXPECT_EQ(State(), EGamestate::Bid);
+            EXPECT_EQ(Current(), EGamestate::Bid);
             EXPECT_EQ(LastRaiserId(), c.raiser);
             EXPECT_EQ(Auction().currentBid(), 400);
         }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AuctionFixture.h"
-#include "engine/Registry.h"
 #include "records/Bot.h"
 #include "support/ExpectNear.h"
 
@@ -119,7 +118,7 @@ TEST_F(BotsUITest, HideBidShrinksOnlyAShownWindow) {
 TEST_F(BotsUITest, BotWithoutAPanelIsNamedAndTheAuctionGoesOn) {
     Open(100, 5, 1000);
     Wait(2.0);  // the last bot, id 4, raises first
-    EXPECT_TRUE(log.Contains("BotsUI on 'Canvas/Bid/Content/Bidders': no panel for bot 4"));
+    EXPECT_TRUE(log.Contains("BotsUI on 'Canvas/BidPanel/Content/Bidders': no panel for bot 4"));
     EXPECT_EQ(Auction().currentBid(), 200);
     EXPECT_EQ(Caption(), "RAISE\n$300");
     EXPECT_EQ(Crowned(), std::vector<std::string>{"Player"});
@@ -143,8 +142,7 @@ TEST_F(BotsUITest, ScreenCaptionsAndPictures) {
 // Scene faults of the bidders' panels are named when the panels are created; the display then
 // shows what it has.
 TEST(BotsUI, SceneFaultsAreNamedOnCreation) {
-    RegisterGameTypes();
-    Engine::RegisterEngineTypes();
+    GameTest::RegisterTypes();
     const std::string player = Panel("Player", 0);
     const std::string bot = Panel("Bot0", 1);
     struct Case {
@@ -153,13 +151,13 @@ TEST(BotsUI, SceneFaultsAreNamedOnCreation) {
         std::string children;
         const char* error;
     } cases[] = {
-        {"no player", R"("_bots": [{"ref": "Bot0"}])", FrameworkTest::Join({bot}),
+        {"no player", R"("_bots": [{"ref": "Bot0"}])", Join({bot}),
          "BotsUI on 'Bidders': _player is not set"},
         {"a child that is no panel", R"("_bots": [{"ref": "Bot0"}], "_player": {"ref": "Player"})",
-         FrameworkTest::Join({R"({"name": "Label"})", player, bot}),
+         Join({R"({"name": "Label"})", player, bot}),
          "BotsUI on 'Bidders': container 'Bidders' has 3 children for 2 panels"},
         {"an empty entry", R"("_bots": [null, {"ref": "Bot0"}], "_player": {"ref": "Player"})",
-         FrameworkTest::Join({player, bot}), "BotsUI on 'Bidders': _bots[0] is not set"},
+         Join({player, bot}), "BotsUI on 'Bidders': _bots[0] is not set"},
         {"a panel without its crown", R"("_player": {"ref": "Player"})",
          R"({"name": "Player", "id": "Player", "components": [{"type": "BotUI", "fields": {
               "_bidWindow": {"ref": "w"}, "_bidValue": {"ref": "v"}}}],

@@ -1,0 +1,10 @@
+#pragma once
+#include "framework/GameSystem.h"
+
+// Round start (in Loading, before the garage loading): a player with no money gets 1000, the
+// money label is told the money, and the round's starting money is recorded.
+class MoneyCountSystem : public Tamrin::GameSystem, public Tamrin::IIniting {
+public:
+    void OnInit() override;
+    void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<Tamrin::GameSystem>(*this); }
+};
