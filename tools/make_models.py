@@ -561,7 +561,7 @@ MODELS = [
     cardboard_box, garden_hose, old_tyre, paint_cans, rusty_bucket, broken_chair, desk_lamp, toolbox,
     wooden_crate, bicycle, television, vintage_radio, record_player, vinyl_record, electric_guitar,
     antique_vase, oil_painting, gold_trophy, arcade_cabinet, safe, jewellery_box,
-    lambda: garage_shell("GarageSuburban", "#ECE8DF", "#9AA5B1", "#8C8C88", "plain"),
+    lambda: garage_shell("GarageSuburban", "#D6CCBA", "#8F9BA8", "#8A8780", "plain"),
     lambda: garage_shell("GarageStorage", "#A7B0BA", "#7D8793", "#7A7A78", "corrugated"),
     lambda: garage_shell("GarageBarn", "#A86B3C", "#7E4E2A", "#6F6452", "planks"),
     lambda: garage_door("DoorBlue", "#3C6FD1", "#2A4E95"),

@@ -1,16 +1,9 @@
 #include "analytics/GA.h"
 
 #include "analytics/sdk/GameAnalyticsSdk.h"
-#include "engine/World.h"
 
 void GA::Instance() {
-    auto& world = Engine::World::Current();
-    if (!instance) {
-        instance = this;
-        world.DontDestroyOnLoad(&Owner());
-        GameAnalyticsSdk::Initialize();
-    }
-    if (instance.Get() != this) world.Destroy(&Owner());
+    if (ClaimInstance()) GameAnalyticsSdk::Initialize();
 }
 
 void GA::LevelStart(const std::string& garageName) {

@@ -5,13 +5,7 @@
 #include "engine/World.h"
 
 void SocialInit::Awake() {
-    auto& world = Engine::World::Current();
-    if (!instance) {
-        instance = this;
-        world.DontDestroyOnLoad(&Owner());
-        Init();
-    }
-    if (instance.Get() != this) world.Destroy(&Owner());
+    if (ClaimInstance()) Init();
 }
 
 void SocialInit::Init() {

@@ -152,6 +152,8 @@ std::string HelpText() {
         "  tap X Y                press and release at reference pixels (origin top left, x 0 to\n"
         "                         1080, y 0 to 1920; a point off the screen is a script error),\n"
         "                         then run one frame\n"
+        "  tap-at PATH            tap where the object at PATH shows (a widget's centre, or a\n"
+        "                         scene object through the main camera), then run one frame\n"
         "  press PATH             click the button on the object at PATH (e.g. Canvas/Play)\n"
         "  focus 0|1              the application loses or gains focus\n"
         "  pause 0|1              the application resumes or pauses\n"

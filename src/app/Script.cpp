@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "app/SceneDump.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Ui.h"
@@ -56,6 +57,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait", ECommand::Wait, "wait SECONDS"},
     {"frames", ECommand::Frames, "frames N"},
     {"tap", ECommand::Tap, "tap X Y"},
+    {"tap-at", ECommand::TapAt, "tap-at PATH"},
     {"press", ECommand::Press, "press PATH"},
     {"focus", ECommand::Focus, "focus 0|1"},
     {"pause", ECommand::Pause, "pause 0|1"},
@@ -82,6 +84,7 @@ bool ParseArguments(ECommand kind, std::string_view rest, ScriptCommand& command
             if (words.size() != 1 || (words[0] != "0" && words[0] != "1")) return false;
             command.flag = words[0] == "1";
             return true;
+        case ECommand::TapAt:
         case ECommand::Press:
             // Object names may hold spaces ("Main Camera"), so the path is the rest of the line.
             command.argument = std::string(rest);
@@ -210,6 +213,27 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             // The tap needs a frame to land; a second tap in the same frame would merge with it.
             framesLeft_ = 1;
             return true;
+        case ECommand::TapAt: {
+            // Where the object shows: a widget's rectangle centre, else its world position seen
+            // through the main camera. The tap then goes the way a finger's would.
+            Engine::SceneObject* object = world.Find(command.argument);
+            if (!object || !object->ActiveInHierarchy())
+                return Fail(command, fmt::format("tap-at: no active object at '{}'", command.argument));
+            glm::vec2 point;
+            if (object->GetComponent<Engine::UiRect>()) {
+                point = Engine::WidgetRect(*object).Center();
+            } else if (const Engine::Camera* camera = Engine::Camera::Main()) {
+                glm::vec3 target = object->GetTransform().Position();
+                if (const auto* mesh = object->GetComponent<Engine::MeshRenderer>()) target = mesh->WorldBounds().center;
+                point = camera->WorldToScreenPoint(target);
+            } else {
+                return Fail(command, "tap-at: the scene has no main camera");
+            }
+            world.GetInput().FeedPointer(true, point);
+            world.GetInput().FeedPointer(false, point);
+            framesLeft_ = 1;
+            return true;
+        }
         case ECommand::Press: {
             Engine::SceneObject* object = world.Find(command.argument);
             if (!object) return Fail(command, fmt::format("press: no object at '{}'", command.argument));

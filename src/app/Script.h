@@ -16,7 +16,7 @@ class World;
 
 namespace App {
 
-enum class ECommand { Wait, Frames, Tap, Press, Focus, Pause, Screenshot, Dump, Quit };
+enum class ECommand { Wait, Frames, Tap, TapAt, Press, Focus, Pause, Screenshot, Dump, Quit };
 
 struct ScriptCommand {
     ECommand kind = ECommand::Quit;

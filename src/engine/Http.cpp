@@ -1,7 +1,6 @@
 #include "engine/Http.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -9,7 +8,7 @@
 
 #include <curl/curl.h>
 
-#include "engine/Log.h"
+#include "engine/Guard.h"
 
 namespace Engine {
 namespace {
@@ -173,13 +172,7 @@ void HttpClient::Poll() {
     d.batch.swap(d.finished);
     for (auto& t : d.batch) {
         if (!t->done) continue;
-        try {
-            t->done(t->response);
-        } catch (const std::exception& e) {
-            Log::Error("HTTP completion for {} failed: {}", t->response.url, e.what());
-        } catch (...) {
-            Log::Error("HTTP completion for {} failed with an unknown error", t->response.url);
-        }
+        Guard::RunAbout("an HTTP completion", t->response.url.c_str(), [&] { t->done(t->response); });
     }
     d.batch.clear();
     if (d.finished.empty()) d.finished.swap(d.batch);  // keeps the capacity: no allocation per frame

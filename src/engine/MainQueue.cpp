@@ -2,21 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/Guard.h"
 #include "engine/Time.h"
 
 namespace Engine {
-namespace {
-void RunGuardedStep(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Log::Error("Unhandled error in deferred work: {}", e.what());
-    } catch (...) {
-        Log::Error("Unhandled error in deferred work");
-    }
-}
-}  // namespace
 
 MainQueue::MainQueue(const Time& time) : time_(time) {}
 
@@ -25,7 +14,7 @@ void MainQueue::Post(std::function<void()> step) { ready_.push_back(std::move(st
 void MainQueue::PostDelayed(double seconds, std::function<void()> step) {
     const double ms = std::round(seconds * 1000.0);
     if (ms <= 0.0) {
-        RunGuardedStep(step);
+        Guard::Run("a queue step", step);
         return;
     }
     delayed_.push_back({time_.RealTime() + ms / 1000.0, std::move(step)});
@@ -44,7 +33,7 @@ void MainQueue::Drain() {
     }
     if (ready_.empty()) return;
     running_.swap(ready_);
-    for (auto& step : running_) RunGuardedStep(step);
+    for (auto& step : running_) Guard::Run("a queue step", step);
     running_.clear();
 }
 

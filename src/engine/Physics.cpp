@@ -7,6 +7,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -139,13 +140,12 @@ void Invoke(const Call& call) {
 }
 
 void Notify(SceneObject& object, SceneObject& other, ECallback callback) {
-    World& world = World::Current();
     // By index: a handler may add components to its own object.
     for (size_t i = 0; i < object.Components().size(); ++i) {
         Component* c = object.Components()[i].get();
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         const Call call{c, &other, callback};
-        world.RunGuarded(*c, CallbackNames[int(callback)], [&call] { Invoke(call); });
+        Guard::Run(*c, CallbackNames[int(callback)], [&call] { Invoke(call); });
     }
 }
 

@@ -5,6 +5,7 @@
 //         co_await Engine::WaitSeconds(1.5f);      // game time: stands still at time scale 0
 //         co_await Engine::WaitRealSeconds(0.2);   // real time
 //         co_await Engine::NextFrame();
+//         co_await Engine::WaitUntil([this] { return doorOpen; });  // checked once a frame
 //     }
 //     StartRoutine(BotsTurn());
 //
@@ -13,16 +14,21 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace Engine {
 
-enum class EWait : uint8_t { None, GameSeconds, RealSeconds, NextFrame };
+enum class EWait : uint8_t { None, GameSeconds, RealSeconds, NextFrame, Condition };
 
 class Routine {
 public:
     struct promise_type {
         EWait wait = EWait::None;
         double until = 0.0;  // game or real time at which the wait ends
+        // Condition waits: the awaiter, kept in the routine's frame while it waits, answers
+        // whether the wait is over; no allocation however long it lasts.
+        bool (*conditionMet)(void* awaiter) = nullptr;
+        void* awaiter = nullptr;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -72,6 +78,31 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+
+// Waits while, or until, `condition()` holds. The routines phase of every frame checks it once
+// (the current frame's too, if that phase is still to come); a condition that throws ends its
+// routine with the error logged, as an error in the body would.
+template <class Condition, bool Until>
+struct ConditionWait {
+    Condition condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = EWait::Condition;
+        h.promise().awaiter = this;
+        h.promise().conditionMet = [](void* self) {
+            return bool(static_cast<ConditionWait*>(self)->condition()) == Until;
+        };
+    }
+    void await_resume() const noexcept {}
+};
+template <class Condition>
+ConditionWait<Condition, false> WaitWhile(Condition condition) {
+    return {std::move(condition)};
+}
+template <class Condition>
+ConditionWait<Condition, true> WaitUntil(Condition condition) {
+    return {std::move(condition)};
+}
 
 // Identifies one started routine, for StopRoutine.
 struct RoutineId {

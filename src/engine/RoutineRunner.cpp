@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/Guard.h"
 #include "engine/SceneObject.h"
 
 namespace Engine {
@@ -26,24 +26,38 @@ RoutineId RoutineRunner::Start(Component& owner, Routine routine) {
 
 void RoutineRunner::Resume(Entry& entry) {
     Routine::Handle handle = entry.handle;
-    const Component* owner = entry.owner;
     const RoutineId id = entry.id;
     ++resuming_;
-    handle.resume();
+    // The body keeps its own error until it is done; rethrown here, the guard reports it.
+    Guard::Run(*entry.owner, "routine", [handle] {
+        handle.resume();
+        if (handle.done() && handle.promise().error) std::rethrow_exception(handle.promise().error);
+    });
     --resuming_;
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id.value == id.value; });
-    if (handle.done()) {
-        if (auto error = handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& ex) {
-                Log::Error("Error in a routine of {} on {}: {}", owner->TypeName(), owner->Owner().Path(), ex.what());
-            } catch (...) {
-                Log::Error("Error in a routine of {} on {}", owner->TypeName(), owner->Owner().Path());
-            }
+    if (!handle.done()) return;
+    for (Entry& e : entries_)
+        if (e.id.value == id.value) e.done = true;
+}
+
+// The condition runs like a piece of the body: it may stop routines, its own too, or start new
+// ones, so nothing of the entry is trusted afterwards.
+bool RoutineRunner::ConditionMet(size_t index) {
+    const Entry& entry = entries_[index];
+    const RoutineId id = entry.id;
+    const auto& p = entry.handle.promise();
+    bool met = false, failed = true;
+    ++resuming_;
+    Guard::Run(*entry.owner, "routine", [&] {
+        met = p.conditionMet(p.awaiter);
+        failed = false;
+    });
+    --resuming_;
+    for (Entry& e : entries_)
+        if (e.id.value == id.value) {
+            if (failed) e.done = true;
+            return met && !e.done;
         }
-        if (it != entries_.end()) it->done = true;
-    }
+    return false;
 }
 
 void RoutineRunner::Stop(RoutineId id) {
@@ -86,9 +100,10 @@ void RoutineRunner::Tick(double gameTime, double realTime, int frame) {
             case EWait::GameSeconds: ready = gameTime >= p.until; break;
             case EWait::RealSeconds: ready = realTime >= p.until; break;
             case EWait::NextFrame: ready = frame > static_cast<int>(p.until); break;
+            case EWait::Condition: ready = ConditionMet(i); break;
             case EWait::None: ready = true; break;
         }
-        if (ready) Resume(e);
+        if (ready) Resume(entries_[i]);
     }
     Sweep();
 }

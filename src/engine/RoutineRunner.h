@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,7 @@ private:
         bool done = false;
     };
     void Resume(Entry& entry);
+    bool ConditionMet(size_t index);  // runs a waiting routine's condition through the guard
     void Sweep();
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;

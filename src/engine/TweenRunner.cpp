@@ -3,13 +3,12 @@
 #include <cassert>
 #include <cmath>
 #include <deque>
-#include <exception>
 #include <vector>
 
 #include <glm/common.hpp>
 #include <tweeny/easing.h>
 
-#include "engine/Log.h"
+#include "engine/Guard.h"
 #include "engine/SceneObject.h"
 #include "engine/detail/TweenState.h"
 
@@ -165,13 +164,7 @@ void TweenRunner::Tick(float gameDelta) {
         std::function<void()> onComplete = std::move(s.onComplete);
         m.Release(i);
         if (!onComplete) continue;
-        try {
-            onComplete();
-        } catch (const std::exception& e) {
-            Log::Error("A tween completion on '{0}' failed: {1}", object->Path(), e.what());
-        } catch (...) {
-            Log::Error("A tween completion on '{0}' failed with an unknown error", object->Path());
-        }
+        Guard::Run("a tween completion", *object, onComplete);
     }
     size_t kept = 0;
     for (size_t k = 0; k < m.order.size(); ++k)

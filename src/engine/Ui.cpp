@@ -1,11 +1,11 @@
 #include "engine/Ui.h"
 
 #include <cmath>
-#include <exception>
 #include <utility>
 
 #include <glm/common.hpp>
 
+#include "engine/Guard.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -57,17 +57,6 @@ Placement PlaceRect(const UiRect& r) {
     const glm::vec2 center = (min + max) * 0.5f;
     const glm::vec2 half = (max - min) * 0.5f * own;
     return {Rect{center - half, center + half}, parent.scale * own};
-}
-
-template <class Fn>
-void Guarded(const Component& owner, const char* what, Fn&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error("{0}: a {1} listener failed: {2}", owner.Owner().Path(), what, e.what());
-    } catch (...) {
-        Log::Error("{0}: a {1} listener failed with an unknown error", owner.Owner().Path(), what);
-    }
 }
 
 // 0: lets taps through; a widget of a higher rank wins over one of a lower rank on its object.
@@ -162,9 +151,9 @@ void Button::VisitFields(FieldVisitor& v) {
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
-    // A listener may add or remove listeners (or destroy the button) while they run.
-    const auto listeners = listeners_;
-    for (const auto& listener : listeners) Guarded(*this, "click", listener);
+    listeners_.ForEach([this](const std::function<void()>& listener) {
+        if (IsAlive()) Guard::Run(*this, "onClick", listener);
+    });
 }
 
 std::string Button::Picture() const {
@@ -226,16 +215,9 @@ void Slider::SetValue(float v) {
     v = glm::clamp(v, lo, hi);
     if (v == value) return;
     value = v;
-    const auto listeners = listeners_;
-    if (!listeners) return;
-    for (const auto& listener : *listeners) Guarded(*this, "value", [&] { listener(value); });
-}
-
-void Slider::AddListener(std::function<void(float)> listener) {
-    auto next = std::make_shared<std::vector<std::function<void(float)>>>();
-    if (listeners_) *next = *listeners_;
-    next->push_back(std::move(listener));
-    listeners_ = std::move(next);
+    listeners_.ForEach([this](const std::function<void(float)>& listener) {
+        if (IsAlive()) Guard::Run(*this, "onValueChanged", [&] { listener(value); });
+    });
 }
 
 glm::vec4 ColorGradient::Evaluate(float t) const {

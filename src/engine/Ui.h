@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/CallbackList.h"
 #include "engine/Component.h"
 
 namespace Engine {
@@ -128,10 +129,12 @@ public:
     std::string Picture() const;  // the sprite of the Image on this object; "" without one
     void SetPicture(std::string sprite);  // sets that Image's sprite (an error line without one)
 
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
-    void Click();  // what a tap does: runs the listeners if interactable and active
+    void AddListener(std::function<void()> listener) { listeners_.Subscribe(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
+    // What a tap does: runs the listeners if interactable and active, and stops once a listener
+    // destroys the button.
+    void Click();
     bool IsPressed() const { return pressed_; }
     glm::vec4 CurrentColor() const;
     const std::string& CurrentSprite() const;
@@ -140,7 +143,7 @@ private:
     std::string ownPicture_;  // the image's picture before the first SetPicture
     bool pictureSet_ = false;
     friend class UiEvents;
-    std::vector<std::function<void()>> listeners_;
+    CallbackList<> listeners_;
     bool pressed_ = false;
 };
 
@@ -156,13 +159,11 @@ public:
     glm::vec4 handleColor{1.0f};
     void VisitFields(FieldVisitor& v) override;
     float Normalized() const;
-    void SetValue(float v);  // clamped; notifies listeners when it changes
-    void AddListener(std::function<void(float)> listener);
+    void SetValue(float v);  // clamped; notifies listeners when it changes, until one destroys it
+    void AddListener(std::function<void(float)> listener) { listeners_.Subscribe(std::move(listener)); }
 
 private:
-    // Replaced, never edited, so that a listener may add listeners while SetValue walks the
-    // list, and a slider moved every frame notifies without copying it.
-    std::shared_ptr<const std::vector<std::function<void(float)>>> listeners_;
+    CallbackList<float> listeners_;
 };
 
 // A colour gradient: keys by time in 0..1, evaluated linearly and clamped at the ends.

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/Component.h"
+#include "engine/Guard.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -21,17 +22,14 @@
 namespace Engine {
 namespace fs = std::filesystem;
 
-namespace {
-World* current = nullptr;
-}  // namespace
 
 World::World(WorldOptions options)
     : queue_(time_), resources_(options.assetsRoot.empty() ? fs::path(GA_DEFAULT_ASSETS) : options.assetsRoot) {
-    assert(!current && "only one world at a time");
+    assert(!current_ && "only one world at a time");
     if (options.clock) time_.SetClock(options.clock);
     ui_ = std::make_unique<UiEvents>();
     routines_ = std::make_unique<RoutineRunner>();
-    current = this;
+    current_ = this;
 }
 
 World::~World() {
@@ -52,14 +50,14 @@ World::~World() {
     http_.reset();
     physics_.reset();
     prefs_.reset();
-    current = nullptr;
+    current_ = nullptr;
 }
 
 World& World::Current() {
-    assert(current && "no engine world exists");
-    return *current;
+    assert(current_ && "no engine world exists");
+    return *current_;
 }
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() { return current_; }
 
 Physics& World::GetPhysics() {
     if (!physics_) physics_ = std::make_unique<Physics>();
@@ -79,13 +77,6 @@ PreferenceStore& World::Prefs() {
     return *prefs_;
 }
 void World::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
-
-void World::ReportError(const Component& component, const char* phase, const char* what) {
-    const std::string type = component.TypeName().empty() ? typeid(component).name() : component.TypeName();
-    Log::Error("Error in {}.{} on {}: {}", type, phase, component.IsAlive() ? component.Owner().Path() : "(destroyed)", what);
-}
-
-// ---- objects ----
 
 void World::AttachRoot(std::unique_ptr<SceneObject> root) {
     SceneObject* raw = root.get();
@@ -167,7 +158,7 @@ void World::DestroyRecursive(SceneObject& object) {
 
 void World::DestroyComponent(Component& component) {
     if (!component.IsAlive()) return;
-    if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    if (component.awoken_) Guard::Run(component, "OnDestroy", [&] { component.OnDestroy(); });
     // After OnDestroy: a routine it starts must not outlive the component's memory.
     routines_->StopAll(component);
     component.Kill();
@@ -245,8 +236,6 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& visit)
     for (size_t i = 0; i < roots_.size(); ++i) VisitActive(*roots_[i], visit);
 }
 
-// ---- waking ----
-
 void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {
     if (!object.ActiveInHierarchy()) return;
     for (const auto& c : object.Components())
@@ -261,7 +250,7 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
-        RunGuarded(*c, "Awake", [&] { c->Awake(); });
+        Guard::Run(*c, "Awake", [c] { c->Awake(); });
         live_.push_back(c);
         liveDirty_ = true;
         if (!c->startQueued_) {
@@ -306,7 +295,7 @@ void World::RunPendingStarts() {
                 continue;
             }
             c->started_ = true;
-            RunGuarded(*c, "Start", [&] { c->Start(); });
+            Guard::Run(*c, "Start", [c] { c->Start(); });
         }
     }
     pendingStart_.swap(startWaiting_);
@@ -317,8 +306,6 @@ void World::RebuildCallLists() {
     std::sort(live_.begin(), live_.end(), RunsBefore);
     liveDirty_ = false;
 }
-
-// ---- destruction ----
 
 namespace {
 void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
@@ -380,144 +367,5 @@ void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Comp
     // Dead children are freed right here, after their handles were emptied at Destroy.
 }
 }  // namespace
-
-// ---- scenes ----
-
-void World::SetBuildScenes(std::vector<std::string> scenePaths) { buildScenes_ = std::move(scenePaths); }
-
-void World::LoadScene(int index) { pendingScene_ = index; }
-
-bool World::LoadSceneNow(int index) {
-    if (index < 0 || index >= static_cast<int>(buildScenes_.size())) {
-        Log::Error("No scene with index {} in the build's scene list ({} scenes)", index, buildScenes_.size());
-        return false;
-    }
-    if (callbackDepth_ > 0) {
-        Log::Error("LoadSceneNow({}) was called from a component callback; the scene loads at the end of the frame", index);
-        pendingScene_ = index;
-        return true;
-    }
-    const fs::path file = resources_.AssetsRoot() / buildScenes_[index];
-    const int loadsBefore = sceneLoads_;
-    ReplaceScene(file, index);
-    return sceneLoads_ != loadsBefore;
-}
-
-bool World::LoadSceneFile(const fs::path& file) {
-    if (callbackDepth_ > 0) {
-        Log::Error("LoadSceneFile({}) was called from a component callback and was refused", file.string());
-        return false;
-    }
-    const int loadsBefore = sceneLoads_;
-    ReplaceScene(file, -1);
-    return sceneLoads_ != loadsBefore;
-}
-
-void World::ReplaceScene(const fs::path& file, int index) {
-    // Build the whole new scene first: a broken file leaves the running scene as it is.
-    std::vector<std::unique_ptr<SceneObject>> fresh;
-    try {
-        fresh = detail::ReadScene(file, resources_);
-    } catch (const std::exception& e) {
-        Log::Error("Cannot load scene: {}", e.what());
-        return;
-    }
-
-    std::vector<SceneObject*> leaving;
-    for (auto& root : roots_)
-        if (!root->SurvivesLoad()) leaving.push_back(root.get());
-    DestroyInOrder(leaving);
-    // By index: an OnDestroy may create objects, and they belong to the scene that is going.
-    for (size_t i = 0; i < roots_.size(); ++i)
-        if (!roots_[i]->SurvivesLoad()) DestroyRecursive(*roots_[i]);
-    FlushDestroyed();
-
-    std::vector<Component*> woken;
-    const size_t first = roots_.size();
-    for (auto& root : fresh) AttachRoot(std::move(root));
-    for (size_t i = first; i < roots_.size(); ++i) WakeTree(*roots_[i], woken);
-    activeScene_ = index;
-    ++sceneLoads_;
-    AwakeAndQueue(woken);
-    RunPendingStarts();
-}
-
-// ---- the frame ----
-
-void World::RunFrame(double realDelta) {
-    current = this;
-    time_.delta_ = realDelta;
-    ++time_.frameCount_;
-    const double gameDelta = realDelta * time_.timeScale_;
-    time_.gameDelta_ = gameDelta;
-    time_.gameTime_ += gameDelta;
-
-    // Input: UI buttons take their presses before the scene sees the pointer.
-    ui_->Process(*this, input_);
-
-    // Fixed steps, capped so that a long stall does not snowball.
-    time_.fixedAccumulator_ += gameDelta;
-    int steps = 0;
-    while (time_.fixedAccumulator_ >= time_.fixedDelta_ && steps < time_.maxFixedStepsPerFrame) {
-        if (liveDirty_) RebuildCallLists();
-        for (size_t i = 0; i < live_.size(); ++i) {
-            Component* c = live_[i];
-            if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
-        if (physics_) physics_->Step();
-        time_.fixedAccumulator_ -= time_.fixedDelta_;
-        ++steps;
-    }
-    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator_ > time_.fixedDelta_)
-        time_.fixedAccumulator_ = time_.fixedDelta_;
-
-    // Frame step.
-    RunPendingStarts();
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) RunGuarded(*c, "Update", [c] { c->Update(); });
-    }
-
-    // Routines and tweens, deferred work, HTTP completions.
-    routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
-    if (tweens_) tweens_->Tick(time_.DeltaTime());
-    queue_.Drain();
-    if (http_) http_->Poll();
-
-    // End of frame: destruction, then a requested scene load.
-    if (destroyPending_) FlushDestroyed();
-    if (pendingScene_ >= 0) {
-        const int index = pendingScene_;
-        pendingScene_ = -1;
-        LoadSceneNow(index);
-    }
-    input_.EndFrame();
-}
-
-void World::NotifyFocus(bool hasFocus) {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
-    }
-}
-
-void World::NotifyPause(bool paused) {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    }
-}
-
-void World::NotifyQuit() {
-    if (liveDirty_) RebuildCallLists();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->IsActiveAndEnabled()) RunGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-    }
-    quitRequested_ = true;
-}
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CallbackList.h"
 #include "engine/Input.h"
 #include "engine/MainQueue.h"
 #include "engine/Resources.h"
@@ -80,9 +81,10 @@ public:
     const std::vector<std::string>& BuildScenes() const { return buildScenes_; }
     void LoadScene(int index);  // replaces the scene at the end of this frame
     // Replaces the scene now (start-up, tests). False, with one error line, if the file is
-    // missing or broken; the current scene then stays. From inside a component callback the
-    // running component would be freed under its own feet, so there LoadSceneNow falls back to
-    // LoadScene and LoadSceneFile refuses, each with an error line.
+    // missing or broken; the current scene then stays. Inside any callback the engine runs (see
+    // Guard.h) the caller's own object would be freed under its feet and the rest of the frame
+    // would call into the old scene, so there both wait for the end of the frame like LoadScene,
+    // say so in an error line and return true.
     bool LoadSceneNow(int index);
     bool LoadSceneFile(const std::filesystem::path& file);
     int ActiveSceneIndex() const { return activeScene_; }
@@ -93,6 +95,9 @@ public:
     void NotifyFocus(bool hasFocus);
     void NotifyPause(bool paused);
     void NotifyQuit();
+    // Raised by NotifyQuit before the components' OnApplicationQuit, so that a handler still finds
+    // every component as it was. Each handler runs through the guard; one may unsubscribe itself.
+    CallbackList<>& ApplicationQuitting() { return quitting_; }
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -112,30 +117,22 @@ public:
     // Called by components and objects; not for game code.
     void OnComponentAdded(Component& component);
     void OnActivated(SceneObject& object);
-    template <class Fn>
-    void RunGuarded(Component& component, const char* phase, Fn&& call) {
-        struct Depth {
-            int& depth;
-            ~Depth() { --depth; }
-        } depth{++callbackDepth_};
-        try {
-            call();
-        } catch (const std::exception& e) {
-            ReportError(component, phase, e.what());
-        } catch (...) {
-            ReportError(component, phase, "unknown error");
-        }
-    }
-    static void ReportError(const Component& component, const char* phase, const char* what);
 
 private:
     friend class SceneObject;
     void WakeTree(SceneObject& object, std::vector<Component*>& woken);
     void AwakeAndQueue(std::vector<Component*>& woken);
     void RunPendingStarts();
+    void AdvanceTime(double realDelta);
+    void RunFixedSteps();
+    // Calls every live component that is active and enabled (and started, if asked) in
+    // execution order, through the guard.
+    template <class Fn>
+    void CallLive(const char* phase, bool startedOnly, Fn&& call);
     void RebuildCallLists();
     void FlushDestroyed();
     void ReplaceScene(const std::filesystem::path& file, int index);
+    void LoadPendingScene();  // the load that a callback asked for, at the end of the frame
     void DestroyRecursive(SceneObject& object);
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
@@ -167,11 +164,13 @@ private:
     bool destroyPending_ = false;
     std::vector<std::string> buildScenes_;
     int pendingScene_ = -1;
+    std::filesystem::path pendingSceneFile_;  // instead of pendingScene_: a LoadSceneFile that waits
     int activeScene_ = -1;
     int sceneLoads_ = 0;
     bool quitRequested_ = false;
-    int callbackDepth_ = 0;  // component callbacks running right now
+    CallbackList<> quitting_;
     uint64_t nextSequence_ = 1;
+    static inline World* current_ = nullptr;
 };
 
 // Shorthands for the current world.

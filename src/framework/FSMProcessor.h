@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/EnumNames.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
 #include "engine/World.h"
@@ -145,12 +146,9 @@ void FSMProcessor<TKey, TState>::ChangeState(const TKey& key, float delay) {
     Engine::World::Current().Queue().PostDelayed(static_cast<double>(delay), [self, key] {
         auto alive = self.lock();
         if (!alive) return;
-        try {
-            (*alive)->ChangeState(key);
-        } catch (const std::exception& e) {
-            Engine::Log::Error("Unhandled error in a delayed state change to {0}: {1}", detail::KeyName(key),
-                               e.what());
-        }
+        // Its caller has long returned; the error is reported as the change's own.
+        const std::string kind = "a delayed state change to " + detail::KeyName(key);
+        Engine::Guard::Run(kind.c_str(), [&] { (*alive)->ChangeState(key); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/OncePerProcess.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
@@ -22,21 +23,10 @@ private:
 
 // The first live T survives scene loads; a later one destroys its own object at creation.
 template <class T>
-class DontDestroySingleton : public Engine::Component {
+class DontDestroySingleton : public Engine::OncePerProcess<T> {
 public:
-    static T* Instance() { return instance.Get(); }
-    void Awake() override {
-        Engine::World& world = Engine::World::Current();
-        if (instance) {
-            world.Destroy(&Owner());
-            return;
-        }
-        instance = Engine::Ref<T>(dynamic_cast<T*>(this));
-        world.DontDestroyOnLoad(&Owner());
-    }
-
-private:
-    static inline Engine::Ref<T> instance;
+    static T* Instance() { return Engine::OncePerProcess<T>::instance.Get(); }
+    void Awake() override { this->ClaimInstance(); }
 };
 
 }  // namespace Tamrin

@@ -1,44 +1,8 @@
 #include "services/CollisionListener.h"
 
-#include <algorithm>
-
 #include "engine/SceneObject.h"
 
 namespace Tamrin {
-
-ContactEvent::Token ContactEvent::Subscribe(Handler handler) {
-    const Token token = nextToken_++;
-    std::shared_ptr<const List> current = handlers_.load();
-    std::shared_ptr<const List> next;
-    do {
-        auto list = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-        list->push_back(Entry{token, handler});
-        next = std::move(list);
-    } while (!handlers_.compare_exchange_weak(current, next));
-    return token;
-}
-
-void ContactEvent::Unsubscribe(Token token) {
-    std::shared_ptr<const List> current = handlers_.load();
-    std::shared_ptr<const List> next;
-    do {
-        if (!current) return;
-        auto list = std::make_shared<List>(*current);
-        std::erase_if(*list, [token](const Entry& e) { return e.token == token; });
-        next = std::move(list);
-    } while (!handlers_.compare_exchange_weak(current, next));
-}
-
-bool ContactEvent::HasSubscribers() const {
-    std::shared_ptr<const List> current = handlers_.load();
-    return current && !current->empty();
-}
-
-void ContactEvent::Raise(Engine::Transform& other) const {
-    std::shared_ptr<const List> snapshot = handlers_.load();
-    if (!snapshot) return;
-    for (const Entry& e : *snapshot) e.handler(other);
-}
 
 void CollisionListener::OnCollisionEnter(Engine::SceneObject& other) {
     CollisionEnterEvent.Raise(other.GetTransform());

@@ -1,37 +1,29 @@
 #pragma once
 // Relays the engine's contact and trigger notifications as events that anyone can subscribe to.
 // Each event passes the other party's transform.
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
 
+#include "engine/CallbackList.h"
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
 namespace Tamrin {
 
-// A multicast callback list. Subscribing replaces the list as a whole, atomically, so threads may
-// subscribe and unsubscribe at once, and a raise walks the list as it was when it began, whatever
-// its handlers subscribe or unsubscribe meanwhile. Raising is for the main thread.
+// One relayed notification. Subscribing and unsubscribing are safe from any thread; a raise walks
+// the list as it was when it began, whatever its handlers subscribe or unsubscribe meanwhile
+// (see Engine::CallbackList). Raising is for the main thread.
 class ContactEvent {
 public:
     using Handler = std::function<void(Engine::Transform&)>;
     using Token = uint64_t;
-    Token Subscribe(Handler handler);  // the same callback twice runs twice
-    void Unsubscribe(Token token);
-    bool HasSubscribers() const;
-    void Raise(Engine::Transform& other) const;
+    Token Subscribe(Handler handler) { return handlers_.Subscribe(std::move(handler)); }  // twice runs twice
+    void Unsubscribe(Token token) { handlers_.Unsubscribe(token); }
+    bool HasSubscribers() const { return !handlers_.Empty(); }
+    void Raise(Engine::Transform& other) const { handlers_.Raise(other); }
 
 private:
-    struct Entry {
-        Token token;
-        Handler handler;
-    };
-    using List = std::vector<Entry>;
-    std::atomic<std::shared_ptr<const List>> handlers_;
-    std::atomic<Token> nextToken_ = 1;
+    Engine::CallbackList<Engine::Transform&> handlers_;
 };
 
 class CollisionListener final : public Engine::Component {

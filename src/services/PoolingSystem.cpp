@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
@@ -285,15 +286,13 @@ void PoolingSystem::Pool(Engine::SceneObject& object, float time) {
     double seconds = time > 0.0f ? std::round(double(time) * 1000.0) / 1000.0 : 0.0;
     Engine::Ref<Engine::SceneObject> target(&object);
     Engine::World::Current().Queue().PostDelayed(seconds, [target, name = object.Name()] {
-        try {
+        Engine::Guard::Run("a timed return to the pool", [&] {
             Engine::SceneObject* copy = target.Get();
             if (!copy)
                 throw PoolMissingEntryError(
                     fmt::format("\"{}\" was destroyed before its timed return", name));
             Pool(*copy);
-        } catch (const std::exception& error) {
-            Engine::Log::Error("Timed return to the pool failed: {}", error.what());
-        }
+        });
     });
 }
 

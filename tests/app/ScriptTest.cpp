@@ -10,6 +10,7 @@
 
 #include "support/TestWorld.h"
 #include "app/Types.h"
+#include "engine/Camera.h"
 #include "engine/Registry.h"
 #include "engine/Ui.h"
 
@@ -202,6 +203,34 @@ TEST_F(ScriptRunnerTest, PressClicksTheButtonAtThePath) {
     EXPECT_EQ(Run("press Canvas/Play Button\npress Canvas/Play Button"), EScriptStep::Finished) << error;
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(frames, 0);
+}
+
+// The tap goes through the same path as a finger's: it lands on whatever is at that point.
+TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
+    Engine::SceneObject* canvas = world.World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* play = world.World().CreateObject("Play", canvas);
+    play->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {300.0f, 1500.0f}, {200.0f, 100.0f});
+    int clicks = 0;
+    play->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
+    Engine::SceneObject* eye = world.World().CreateObject("Eye");
+    eye->AddComponent<Engine::Camera>();
+    eye->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    Engine::SceneObject* crate = world.World().CreateObject("Crate");
+    crate->GetTransform().localPosition = {2.0f, 1.0f, 0.0f};
+    world.Frame();
+
+    EXPECT_EQ(Run("tap-at Canvas/Play"), EScriptStep::Finished) << error;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Run("tap-at Crate"), EScriptStep::Finished) << error;
+    const glm::vec2 expected = eye->GetComponent<Engine::Camera>()->WorldToScreenPoint({2.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(world.World().GetInput().PointerPosition().x, expected.x, 1e-3f);
+    EXPECT_NEAR(world.World().GetInput().PointerPosition().y, expected.y, 1e-3f);
+    EXPECT_LT(expected.x, 1080.0f * 0.5f + 400.0f);
+    EXPECT_GT(expected.x, 1080.0f * 0.5f);  // +x is on the right
+    crate->SetActive(false);
+    EXPECT_EQ(Run("tap-at Crate"), EScriptStep::Failed);
+    EXPECT_EQ(error, "run.txt:1: tap-at: no active object at 'Crate'");
 }
 
 TEST_F(ScriptRunnerTest, CommandsThatCannotRunStopWithTheirLine) {

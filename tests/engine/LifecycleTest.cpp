@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/Registry.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
-
-// Counts heap allocations of this test program so that a steady frame can be shown to make none.
-#include "support/CountingAllocator.h"
 
 namespace {
 std::vector<std::string> calls;
@@ -211,9 +206,9 @@ TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
     sleeper->AddComponent<Idle>();
     sleeper->SetActive(false);
     tw.Frames(3);
-    const long before = Testing::HeapAllocations();
+    const long before = Testing::AllocationCount();
     tw.Frames(10);
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0);
     EXPECT_EQ(tw.World().Find("A")->GetComponent<Idle>()->ticks, 13);
 }
 
@@ -287,4 +282,30 @@ TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), tag + ".OnDestroy"), 1) << c.name;
         EXPECT_EQ(std::count(calls.begin(), calls.end(), tag + ".Update"), 0) << c.name;
     }
+}
+
+// The world's quitting event comes before the components' OnApplicationQuit; each handler runs
+// through the guard, and one may leave while it runs.
+TEST_F(LifecycleTest, ApplicationQuittingIsHeardBeforeTheComponentsAndAHandlerMayLeave) {
+    struct Quitter : Component {
+        void OnApplicationQuit() override { calls.push_back("component"); }
+    };
+    tw.World().CreateObject("Q")->AddComponent<Quitter>();
+    Log::LogCapture log;
+    auto& quitting = tw.World().ApplicationQuitting();
+    uint64_t once = 0;
+    once = quitting.Subscribe([&, name = std::string("once")] {
+        quitting.Unsubscribe(once);
+        calls.push_back(name);
+    });
+    quitting.Subscribe([] { throw std::runtime_error("no save"); });
+    quitting.Subscribe([] { calls.push_back("every time"); });
+    calls.clear();
+    tw.World().NotifyQuit();
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "every time", "component"}));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Unhandled error in an application-quitting handler: no save"});
+    EXPECT_TRUE(tw.World().QuitRequested());
+    calls.clear();
+    tw.World().NotifyQuit();
+    EXPECT_EQ(calls, (std::vector<std::string>{"every time", "component"}));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "CountingAllocator.h"
 #include "engine/Registry.h"
 #include "engine/Random.h"
 #include "engine/RoutineRunner.h"
@@ -99,6 +102,67 @@ TEST(Routines, NextFrameAndStoppingWithTheOwner) {
     EXPECT_EQ(tw.World().Routines().Running(), running) << "a routine started in OnDestroy ends with it";
     tw.Seconds(2.0);
     EXPECT_EQ(trace.back(), "game start");
+}
+
+// Both kinds check their condition once a frame, in the routines phase, and go on in the frame
+// whose check lets them; waiting costs no allocation however long it lasts.
+TEST(Routines, ConditionWaitsCheckOnceAFrameUntilTheConditionLetsThemGo) {
+    struct Gate : Component {
+        bool flag = false;
+        int checks = 0, passed = 0;
+        Routine While() {
+            co_await WaitWhile([this] { return ++checks, flag; });
+            ++passed;
+        }
+        Routine Until() {
+            co_await WaitUntil([this] { return ++checks, flag; });
+            ++passed;
+        }
+    };
+    for (const bool waitWhile : {true, false}) {
+        SCOPED_TRACE(waitWhile ? "WaitWhile" : "WaitUntil");
+        Testing::TestWorld tw;
+        auto* gate = tw.World().CreateObject("G")->AddComponent<Gate>();
+        gate->flag = waitWhile;  // holding
+        gate->StartRoutine(waitWhile ? gate->While() : gate->Until());
+        EXPECT_EQ(gate->checks, 0) << "the first check is the routines phase's";
+        tw.Frames(3);
+        const long before = Testing::AllocationCount();
+        tw.Frames(10);
+        EXPECT_EQ(Testing::AllocationCount() - before, 0);
+        EXPECT_EQ(gate->checks, 13);
+        EXPECT_EQ(gate->passed, 0);
+        gate->flag = !waitWhile;
+        tw.Frame();
+        EXPECT_EQ(gate->passed, 1);
+        tw.Frames(2);
+        EXPECT_EQ(gate->checks, 14);
+        EXPECT_EQ(tw.World().Routines().Running(), 0u);
+    }
+}
+
+TEST(Routines, AConditionThatThrowsEndsItsRoutineWithTheErrorLogged) {
+    struct Gate : Component {
+        int checks = 0;
+        bool passed = false;
+        Routine Until() {
+            co_await WaitUntil([this]() -> bool {
+                ++checks;
+                throw std::runtime_error("no door");
+            });
+            passed = true;
+        }
+    };
+    Log::LogCapture log;
+    Testing::TestWorld tw;
+    auto* gate = tw.World().CreateObject("Garage")->AddComponent<Gate>();
+    gate->StartRoutine(gate->Until());
+    tw.Frames(3);
+    EXPECT_EQ(gate->checks, 1);
+    EXPECT_FALSE(gate->passed);
+    EXPECT_EQ(tw.World().Routines().Running(), 0u);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(".routine on Garage: no door"), std::string::npos) << log.Errors()[0];
 }
 
 TEST(Time, ATimeScaleChangeTakesEffectFromTheNextFrame) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -231,6 +232,39 @@ TEST_F(UiTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(log.Contains("no money"));
     EXPECT_TRUE(log.Contains("Canvas/Bid"));
+}
+
+// A destroyed widget never runs another listener, not even the rest of the click or change that
+// destroyed it.
+TEST_F(UiTest, ListenersStopOnceOneDestroysTheWidget) {
+    struct Case {
+        const char* widget;
+        std::function<void(UiTest&, std::function<void()> destroying, std::function<void()> next)> act;
+    };
+    const Case cases[] = {
+        {"button", [](UiTest& t, auto destroying, auto next) {
+             Button* b = t.MakeButton(t.canvas, "Bid", {540, 960}, nullptr);
+             b->AddListener(destroying);
+             b->AddListener(next);
+             t.tw.Tap(540, 960);
+         }},
+        {"slider", [](UiTest& t, auto destroying, auto next) {
+             Slider* s = t.tw.World().CreateObject("Volume", t.canvas)->AddComponent<Slider>();
+             s->AddListener([destroying](float) { destroying(); });
+             s->AddListener([next](float) { next(); });
+             s->SetValue(0.5f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        int destroyed = 0, later = 0;
+        c.act(*this, [&] {
+            ++destroyed;
+            tw.World().Destroy(canvas->Child(canvas->ChildCount() - 1));
+        }, [&] { ++later; });
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(later, 0);
+    }
 }
 
 // What the scene sees of the pointer, and what a ray from the main camera through it hits.

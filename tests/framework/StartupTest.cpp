@@ -335,3 +335,30 @@ TEST(BootstrapEvent, HandlersRunInSubscriptionOrderOnTheListAsRaisingBegan) {
     EXPECT_EQ(order, (std::vector<std::string>{"first", "late"}));
     Tamrin::Bootstrap::ResetForTests();
 }
+
+// Handlers run inside whatever raised the event; even raised from outside any frame, a scene
+// replacement they ask for waits for the end of the next frame, so the next handler still finds
+// the scene it knew.
+TEST(BootstrapEvent, ASceneReplacedFromAHandlerWaitsForTheEndOfTheFrame) {
+    Tamrin::Bootstrap::ResetForTests();
+    Testing::TestWorld tw;
+    tw.Assets().Write("Scenes/Round.json", R"({"objects": [{"name": "Host"}]})");
+    tw.World().SetBuildScenes({"Scenes/Round.json"});
+    ASSERT_TRUE(tw.World().LoadSceneNow(0));
+    Engine::Log::LogCapture log;
+    const Engine::Ref<Engine::SceneObject> oldHost(tw.World().Find("Host"));
+    bool loadedInside = true, nextSawTheScene = false;
+    Bootstrap::OnSaveEvent.Subscribe([&] {
+        tw.World().LoadSceneNow(0);
+        loadedInside = tw.World().SceneLoadCount() != 1 || !oldHost;
+    });
+    Bootstrap::OnSaveEvent.Subscribe([&] { nextSawTheScene = bool(oldHost); });
+    Bootstrap::SaveGame();
+    EXPECT_FALSE(loadedInside);
+    EXPECT_TRUE(nextSawTheScene);
+    tw.Frame();
+    EXPECT_EQ(tw.World().SceneLoadCount(), 2);
+    EXPECT_FALSE(oldHost);
+    EXPECT_TRUE(log.Contains("LoadSceneNow(0) was called from an event handler"));
+    Tamrin::Bootstrap::ResetForTests();
+}

@@ -1,38 +1,27 @@
 #pragma once
+#include <cstddef>
 #include <functional>
-#include <utility>
-#include <vector>
+
+#include "engine/CallbackList.h"
 
 namespace Pelorin::Helpers {
 
-// A multicast callback list; handlers run in subscription order. Add returns the id that
-// Remove takes, since std::function values cannot be compared.
+// A multicast callback list; handlers run in subscription order. Add returns the id that Remove
+// takes, since std::function values cannot be compared. A handler that adds or removes handlers
+// (itself included) during a raise changes the next raise, not this one.
 template <class... Args>
 class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    int Add(Handler handler) {
-        handlers_.emplace_back(nextId_, std::move(handler));
-        return nextId_++;
-    }
-    void Remove(int id) {
-        std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
-    }
-    void Clear() { handlers_.clear(); }
-    size_t Count() const { return handlers_.size(); }
-
-    // Runs the handlers subscribed when the raise began, from a copy: a handler that adds or
-    // removes handlers (itself included) neither frees the function that is running nor makes
-    // the raise skip or repeat a handler; the change counts from the next raise.
-    void Raise(Args... args) const {
-        const auto subscribed = handlers_;
-        for (const auto& entry : subscribed) entry.second(args...);
-    }
+    int Add(Handler handler) { return static_cast<int>(handlers_.Subscribe(std::move(handler))); }
+    void Remove(int id) { handlers_.Unsubscribe(static_cast<uint64_t>(id)); }
+    void Clear() { handlers_.Clear(); }
+    size_t Count() const { return handlers_.Count(); }
+    void Raise(Args... args) const { handlers_.Raise(args...); }
 
 private:
-    std::vector<std::pair<int, Handler>> handlers_;
-    int nextId_ = 1;
+    Engine::CallbackList<Args...> handlers_;
 };
 
 }  // namespace Pelorin::Helpers

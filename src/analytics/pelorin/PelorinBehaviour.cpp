@@ -3,19 +3,11 @@
 #include "analytics/pelorin/PelorinAnalytics.h"
 #include "analytics/pelorin/Settings.h"
 #include "engine/Log.h"
-#include "engine/World.h"
 
 namespace Pelorin {
 
 void PelorinBehaviour::Awake() {
-    auto& world = Engine::World::Current();
-    if (_instance) {
-        world.Destroy(&Owner());
-        return;
-    }
-    _instance = this;
-    world.DontDestroyOnLoad(&Owner());
-    PelorinAnalytics::Init(Settings::Get());
+    if (ClaimInstance()) PelorinAnalytics::Init(Settings::Get());
 }
 
 void PelorinBehaviour::OnApplicationFocus(bool hasFocus) {
@@ -29,10 +21,6 @@ void PelorinBehaviour::OnApplicationPause(bool paused) {
         PelorinAnalytics::ApplicationPaused();
     else
         PelorinAnalytics::ApplicationResumed();
-}
-
-void PelorinBehaviour::ResetForTests() {
-    _instance = nullptr;
 }
 
 }  // namespace Pelorin
