@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AuctionFixture.h"
+#include "engine/RoutineRunner.h"
+#include "game/Timer.h"
+#include "game/WaitForTimer.h"
 #include "support/CountingAllocator.h"
 
 using namespace AuctionTest;
@@ -38,4 +41,33 @@ TEST_F(SteadyFrames, AuctionAllocatesNothing) {
     before = Testing::HeapAllocations();
     Wait(0.5);
     EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "player leads, panels sliding";
+}
+
+namespace {
+
+class TimerWaiter : public Engine::Component {
+public:
+    Timer timer{10.0f};
+    Engine::Routine Wait() { co_await WaitForTimer(timer); }
+};
+
+}  // namespace
+
+// A countdown driven every frame, heard by a display and waited for by a routine.
+TEST(WaitForTimer, SteadyFramesAllocateNothing) {
+    Testing::TestWorld tw;
+    auto* waiter = tw.World().CreateObject("Waiter")->AddComponent<TimerWaiter>();
+    float heard = 0.0f;
+    waiter->timer.TimerUpdated.Subscribe([&heard](float left) { heard = left; });
+    waiter->timer.Reset();
+    waiter->StartRoutine(waiter->Wait());
+    tw.Frame(kFrame);
+    const long before = Testing::HeapAllocations();
+    for (int i = 0; i < 64; ++i) {
+        waiter->timer.UpdateTimer(static_cast<float>(kFrame));
+        tw.Frame(kFrame);
+    }
+    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+    EXPECT_EQ(heard, 9.0f);
+    EXPECT_EQ(tw.World().Routines().Running(), 1u);
 }

@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
 #include "game/Timer.h"
+#include "game/WaitForTimer.h"
+#include "support/TestWorld.h"
 
 TEST(Timer, ReadyOnlyBelowZero) {
     Timer timer(3.0f);
@@ -43,4 +49,37 @@ TEST(Timer, UnsubscribedHandlerHearsNoMore) {
     timer.UpdateTimer(0.5f);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(timer.left(), -1.0f);
+}
+
+namespace {
+
+// Waits for its timer in a routine and notes when the wait is over.
+class TimerWaiter : public Engine::Component {
+public:
+    Timer timer{3.0f};
+    bool resumed = false;
+    Engine::Routine Wait() {
+        co_await WaitForTimer(timer);
+        resumed = true;
+    }
+};
+
+}  // namespace
+
+TEST(WaitForTimer, ResumesTheFrameAfterTheTimerIsReady) {
+    Testing::TestWorld tw;
+    auto* waiter = tw.World().CreateObject("Waiter")->AddComponent<TimerWaiter>();
+    waiter->timer.Reset();
+    waiter->StartRoutine(waiter->Wait());
+    tw.Frames(3);
+    EXPECT_FALSE(waiter->resumed);
+
+    waiter->timer.UpdateTimer(3.0f);
+    tw.Frames(3);
+    EXPECT_FALSE(waiter->resumed) << "0 left is not ready";
+
+    waiter->timer.UpdateTimer(0.1f);
+    EXPECT_FALSE(waiter->resumed) << "checked by the frame's routines";
+    tw.Frame();
+    EXPECT_TRUE(waiter->resumed);
 }
