@@ -229,6 +229,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             } else {
                 return Fail(command, "tap-at: the scene has no main camera");
             }
+            // Said in the log, so a script written with tap-at can be replayed with plain taps.
+            Engine::Log::Info("{}:{}: tap-at {} taps {:.0f} {:.0f}", script_.file, command.line, command.argument,
+                              point.x, point.y);
             world.GetInput().FeedPointer(true, point);
             world.GetInput().FeedPointer(false, point);
             framesLeft_ = 1;

@@ -9,12 +9,16 @@
 #include "game/BotsUI.h"
 #include "game/Bouncing.h"
 #include "game/ButtonSound.h"
+#include "game/Car.h"
+#include "game/CarItemSpot.h"
 #include "game/Garage.h"
 #include "game/GarageCostUI.h"
 #include "game/GarageCostUISystem.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
 #include "game/GarageLoadingSystem.h"
+#include "game/ItemSelectSystem.h"
+#include "game/ItemSelectingScreen.h"
 #include "game/LeadChangeSound.h"
 #include "game/LimitedOfferSystem.h"
 #include "game/MoneyCountSystem.h"
@@ -23,6 +27,7 @@
 #include "game/OfferMarkerSystem.h"
 #include "game/ResultSoundSystem.h"
 #include "game/SalePopupSystem.h"
+#include "game/StencilDrawer.h"
 
 void RegisterGameTypes() {
     static const bool registered = [] {
@@ -43,6 +48,11 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
         Engine::Registry::Component<Bouncing>("Bouncing");
         Engine::Registry::Component<Normalizer>("Normalizer");
+        Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
+        Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
+        Engine::Registry::Component<Car>("Car");
+        Engine::Registry::Component<CarItemSpot>("CarItemSpot");
+        Engine::Registry::Component<StencilDrawer>("StencilDrawer");
         Engine::Registry::Component<ButtonSound>("ButtonSound");
         Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
         Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Camera.h"
+#include "engine/Handle.h"
+#include "engine/Particles.h"
+#include "engine/Routine.h"
+#include "framework/GameSystem.h"
+#include "game/ItemSelectingScreen.h"
+
+class GarageItem;
+
+// The selling phase: each tap on an item sells it for its cost (three times the cost for the
+// limited offer's item); the sale that reaches _maxSelectedItemCount ends the phase a second
+// later with the round result.
+class ItemSelectSystem : public Tamrin::GameSystemWithScreen<ItemSelectingScreen>,
+                         public Tamrin::IIniting,
+                         public Tamrin::IUpdating,
+                         public Tamrin::IDisposing {
+public:
+    void OnInit() override;
+    void OnUpdate() override;
+    void OnDispose() override;  // hides the garage's unsold items
+
+    int32_t SelledItemCount() const { return _selledItemCount; }
+
+    void VisitFields(Engine::FieldVisitor& v) override {
+        v.Inherit<Tamrin::GameSystemWithScreen<ItemSelectingScreen>>(*this);
+        v("_maxSelectedItemCount", _maxSelectedItemCount);
+        v("_sellParticle", _sellParticle);
+        v("_sellSound", _sellSound);
+    }
+
+private:
+    void SellSelectedItem(GarageItem& item);
+    bool IsOfferItem(const GarageItem& item) const;
+    void SpawnSellParticle(const GarageItem& item);
+    void DestroySelectedItem(GarageItem& item);
+    Engine::Routine ChangeState();
+
+    int32_t _maxSelectedItemCount = 0;
+    Engine::Ref<Engine::ParticleEffect> _sellParticle;
+    Engine::Ref<Engine::SoundSource> _sellSound;
+    int32_t _selledItemCount = 0;
+    Engine::Ref<Engine::Camera> _camera;
+};
