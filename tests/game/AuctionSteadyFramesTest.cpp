@@ -1,13 +1,11 @@
-// Steady frames of the game states allocate nothing. The replaced allocation functions are
-// program-wide, so this file is their one place in the game test program: steady-frame tests
-// of every state belong here.
+// Steady frames of the auction allocate nothing, its routine waits included.
 #include <gtest/gtest.h>
 
 #include "AuctionFixture.h"
 #include "engine/RoutineRunner.h"
+#include "game/HeapCount.h"
 #include "game/Timer.h"
 #include "game/WaitForTimer.h"
-#include "support/CountingAllocator.h"
 
 using namespace AuctionTest;
 
@@ -25,22 +23,22 @@ TEST_F(SteadyFrames, AuctionAllocatesNothing) {
 
     Open(100, 2, 1000);
     tw.Frame(kFrame);
-    long before = Testing::HeapAllocations();
+    long before = GameTest::HeapAllocations();
     Wait(2.0 - 2 * kFrame);
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "bots' turn pending";
+    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "bots' turn pending";
 
     tw.Frame(kFrame);
     ASSERT_EQ(Auction().iteration(), 1);
-    before = Testing::HeapAllocations();
+    before = GameTest::HeapAllocations();
     Wait(1.0);
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "bot leads";
+    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "bot leads";
 
     Auction().Raise();
     ASSERT_EQ(Auction().iteration(), 2);
     tw.Frame(kFrame);
-    before = Testing::HeapAllocations();
+    before = GameTest::HeapAllocations();
     Wait(0.5);
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0) << "player leads, panels sliding";
+    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "player leads, panels sliding";
 }
 
 namespace {
@@ -62,12 +60,12 @@ TEST(WaitForTimer, SteadyFramesAllocateNothing) {
     waiter->timer.Reset();
     waiter->StartRoutine(waiter->Wait());
     tw.Frame(kFrame);
-    const long before = Testing::HeapAllocations();
+    const long before = GameTest::HeapAllocations();
     for (int i = 0; i < 64; ++i) {
         waiter->timer.UpdateTimer(static_cast<float>(kFrame));
         tw.Frame(kFrame);
     }
-    EXPECT_EQ(Testing::HeapAllocations() - before, 0);
+    EXPECT_EQ(GameTest::HeapAllocations() - before, 0);
     EXPECT_EQ(heard, 9.0f);
     EXPECT_EQ(tw.World().Routines().Running(), 1u);
 }
