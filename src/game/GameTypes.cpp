@@ -1,7 +1,12 @@
 #include "game/GameTypes.h"
 
 #include "engine/Registry.h"
+#include "game/BidSystem.h"
+#include "game/BidSystemScreen.h"
+#include "game/BidTimerUI.h"
 #include "game/BotLoadingSystem.h"
+#include "game/BotUI.h"
+#include "game/BotsUI.h"
 #include "game/Bouncing.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
@@ -49,6 +54,11 @@ void RegisterGameTypes() {
         Engine::Registry::Component<ResultSystem>("ResultSystem");
         Engine::Registry::Component<ResultScreen>("ResultScreen");
         Engine::Registry::Component<MoneyCoolCounter>("MoneyCoolCounter");
+        Engine::Registry::Component<BidSystem>("BidSystem");
+        Engine::Registry::Component<BidSystemScreen>("BidSystemScreen");
+        Engine::Registry::Component<BotsUI>("BotsUI");
+        Engine::Registry::Component<BotUI>("BotUI");
+        Engine::Registry::Component<BidTimerUI>("BidTimerUI");
         Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
         Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
         Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");

@@ -1,0 +1,125 @@
+#include "game/BidSystem.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/Ui.h"
+#include "framework/Bootstrap.h"
+#include "game/BotsUI.h"
+#include "game/Garage.h"
+#include "records/Bot.h"
+#include "records/PlayerData.h"
+
+namespace {
+
+constexpr double kBotsTurnSeconds = 2.0;
+
+}  // namespace
+
+void BidSystem::VisitFields(Engine::FieldVisitor& v) {
+    v.Inherit<Tamrin::GameSystemWithScreen<BidSystemScreen>>(*this);
+    v("_currentBid", _currentBid);
+    v("_iteration", _iteration);
+}
+
+BotsUI* BidSystem::_botsUI() const {
+    return screen ? screen->botsUI() : nullptr;
+}
+
+int32_t BidSystem::BidCost() const {
+    const Garage* garage = game->currentGarage.Get();
+    if (!garage)
+        throw std::runtime_error("BidSystem on '" + Owner().Path() + "': the round has no garage");
+    return garage->bidCost();
+}
+
+int32_t BidSystem::NextBid() const {
+    return Tamrin::SaturateMoney(int64_t{_currentBid} + BidCost());
+}
+
+void BidSystem::OnInit() {
+    if (!screen)
+        throw std::runtime_error("BidSystem on '" + Owner().Path() +
+                                 "': the scene has no BidSystemScreen");
+    _currentBid = BidCost();
+    if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
+    screen->DisableButton();
+    StartRoutine(Bid());
+    const Engine::Ref<BidSystem> self(this);
+    if (Engine::Button* raise = screen->raiseButton())
+        raise->AddListener([self] {
+            if (self) self->Raise();
+        });
+    if (Engine::Button* skip = screen->skipButton())
+        skip->AddListener([self] {
+            if (self) self->Skip();
+        });
+}
+
+Engine::Routine BidSystem::Bid() {
+    co_await Engine::WaitSeconds(kBotsTurnSeconds);
+    const Bot* bot = nullptr;
+    if (!TryGetBotToBid(bot)) {
+        OnBidWin();
+        co_return;
+    }
+    _iteration += 1;
+    _currentBid = NextBid();
+    screen->EnableButton(NextBid());
+    if (NextBid() > player->moneyCount()) screen->DisableButton();
+    _lastRaise = bot;
+    if (BotsUI* ui = _botsUI()) ui->ShowBid(*bot, _currentBid);
+}
+
+bool BidSystem::TryGetBotToBid(const Bot*& bot) {
+    candidates_.clear();
+    for (const Bot& candidate : game->bots)
+        if (&candidate != _lastRaise) candidates_.push_back(&candidate);
+    // ListExtentions::Shuffle's order (the last candidate first, the others after it in
+    // theirs), made in place so that a turn allocates nothing.
+    if (!candidates_.empty())
+        std::rotate(candidates_.begin(), candidates_.end() - 1, candidates_.end());
+    // The first turn has raise counter 0: a threshold of infinity, so its first candidate raises.
+    const float threshold = _iteration == 0 ? std::numeric_limits<float>::infinity()
+                                            : 0.5f / static_cast<float>(_iteration);
+    for (const Bot* candidate : candidates_) {
+        if (Engine::Random::Value() < threshold) {
+            bot = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BidSystem::Raise() {
+    if (over_) return;
+    const int32_t next = NextBid();
+    if (player->moneyCount() <= next) return;
+    StopAllRoutines();
+    StartRoutine(Bid());
+    _iteration += 1;
+    _currentBid = next;
+    screen->DisableButton();
+    if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
+}
+
+void BidSystem::OnBidWin() {
+    over_ = true;
+    player->moneyCount(Tamrin::SaturateMoney(int64_t{player->moneyCount()} - _currentBid));
+    game->payed = _currentBid;
+    Tamrin::Bootstrap::ChangeGameState(Tamrin::EGamestate::GarageBuyResult);
+}
+
+void BidSystem::Skip() {
+    if (over_) return;
+    over_ = true;
+    StopAllRoutines();
+    screen->EnableButton(NextBid());
+    Garage* garage = game->currentGarage.Get();
+    if (!garage)
+        throw std::runtime_error("BidSystem on '" + Owner().Path() + "': the round has no garage");
+    garage->MoveCamera();
+}

@@ -1,0 +1,6 @@
+#include "game/Timer.h"
+
+void Timer::UpdateTimer(float time) {
+    cdLeft -= time;
+    TimerUpdated.Raise(cdLeft);
+}
