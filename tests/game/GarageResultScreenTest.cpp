@@ -14,15 +14,15 @@ using RoundTest::RoundOptions;
 
 class GarageResultScreenTest : public RoundFixture {
 protected:
-    GarageResultScreen& Screen() { return Get<GarageResultScreen>("Canvas/GarageResultScreen"); }
+    GarageResultScreen& Screen() { return *Get<GarageResultScreen>("Canvas/GarageResultScreen"); }
     Engine::Text& Text(const char* name) {
-        return Get<Engine::Text>(std::string("Canvas/GarageResultScreen/Content/") + name);
+        return *Get<Engine::Text>(std::string("Canvas/GarageResultScreen/Content/") + name);
     }
     float Bar(const char* name) {
-        return Get<Engine::Slider>(std::string("Canvas/GarageResultScreen/Content/") + name).value;
+        return Get<Engine::Slider>(std::string("Canvas/GarageResultScreen/Content/") + name)->value;
     }
     glm::vec4 Tint(const char* name) {
-        return Get<Engine::Image>(std::string("Canvas/GarageResultScreen/Content/") + name).color;
+        return Get<Engine::Image>(std::string("Canvas/GarageResultScreen/Content/") + name)->color;
     }
     // The scene's gradient runs from red at 0 to green at 1.
     static glm::vec4 Gradient(float t) { return {1.0f - t, t, 0.0f, 1.0f}; }
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(GarageResultScreenTest, BarsAndColoursPlaceTheDealWithinTheValueRange) {
-    Load({.valueRange = 200});
+    LoadRound({.valueRange = 200});
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(GarageResultScreenTest, BarsAndColoursPlaceTheDealWithinTheValueRange) {
 TEST_F(GarageResultScreenTest, ARangeNotAboveZeroIsAConfigurationErrorAndTheBarsShowTheSign) {
     for (int range : {0, -50}) {
         SCOPED_TRACE(range);
-        Load({.valueRange = range});
+        LoadRound({.valueRange = range});
         struct Case {
             int32_t bid, real;
             float t;
@@ -89,11 +89,11 @@ TEST_F(GarageResultScreenTest, ARangeNotAboveZeroIsAConfigurationErrorAndTheBars
 }
 
 TEST_F(GarageResultScreenTest, ThePurchaseResultShowsThePriceAgainstTheGaragesValue) {
-    Load({.next = Tamrin::EGamestate::GarageBuyResult,
-          .payed = 700,
-          .itemTotalCost = 800,
-          .valueRange = 200});
-    EXPECT_EQ(State(), Tamrin::EGamestate::GarageBuyResult);
+    LoadRound({.next = Tamrin::EGamestate::GarageBuyResult,
+               .payed = 700,
+               .itemTotalCost = 800,
+               .valueRange = 200});
+    EXPECT_EQ(Current(), Tamrin::EGamestate::GarageBuyResult);
     EXPECT_TRUE(Find("Canvas/GarageResultScreen/Content")->ActiveSelf());
     ExpectDeal(0.75f, "$700", "$800");
 }

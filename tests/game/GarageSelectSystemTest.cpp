@@ -20,7 +20,7 @@ std::string Record(int money) {
 class GarageSelectSystemTest : public RoundFixture {
 protected:
     Engine::Button& Button(const char* name) {
-        return Get<Engine::Button>(std::string("Canvas/GarageSelectingScreen/Content/") + name);
+        return *Get<Engine::Button>(std::string("Canvas/GarageSelectingScreen/Content/") + name);
     }
     std::string BidPicture() { return Button("Bid").Picture(); }
     static void Dispatch(ChoiceResult result) {
@@ -35,8 +35,8 @@ TEST_F(GarageSelectSystemTest, BiddingTakesMoneyOfAtLeastTheBidStep) {
     } cases[] = {{100, true}, {99, false}, {1000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
-        Load({.money = c.money, .bidCost = 100});
-        ASSERT_EQ(State(), EGamestate::GarageSelecting);
+        LoadRound({.money = c.money, .bidCost = 100});
+        ASSERT_EQ(Current(), EGamestate::GarageSelecting);
         EXPECT_TRUE(Find("Canvas/GarageSelectingScreen/Content")->ActiveSelf());
         EXPECT_EQ(Button("Bid").interactable, c.canBid);
         EXPECT_EQ(BidPicture(), c.canBid ? "Sprites/bid.png" : "Sprites/bid_off.png");
@@ -45,10 +45,10 @@ TEST_F(GarageSelectSystemTest, BiddingTakesMoneyOfAtLeastTheBidStep) {
         EXPECT_TRUE(Button("Pass").interactable) << "passing is always possible";
 
         Button("Bid").Click();
-        EXPECT_EQ(State(), c.canBid ? EGamestate::Bid : EGamestate::GarageSelecting);
+        EXPECT_EQ(Current(), c.canBid ? EGamestate::Bid : EGamestate::GarageSelecting);
         if (c.canBid) continue;
         Dispatch(ChoiceResult::Bid);  // a bid that does not come from the button
-        EXPECT_EQ(State(), EGamestate::GarageSelecting);
+        EXPECT_EQ(Current(), EGamestate::GarageSelecting);
         EXPECT_EQ(Player().moneyCount(), c.money);
     }
 }
@@ -63,17 +63,17 @@ TEST_F(GarageSelectSystemTest, PassingTakesTheFeeAndSavesTheMoney) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
-        Load({.money = c.money});
+        LoadRound({.money = c.money});
         Button("Pass").Click();
         EXPECT_EQ(Player().moneyCount(), c.left);
         EXPECT_EQ(Stored(), Record(c.left));
-        EXPECT_EQ(State(), EGamestate::GarageSelecting) << "a pass changes no state";
+        EXPECT_EQ(Current(), EGamestate::GarageSelecting) << "a pass changes no state";
         ExpectOneRestartAfterTheFlight();
     }
 }
 
 TEST_F(GarageSelectSystemTest, PressesDuringTheDepartureFlightAreIgnored) {
-    Load({.money = 1000});
+    LoadRound({.money = 1000});
     Button("Pass").Click();
     Player().showIntro = true;  // would reach the store with a second save
     Button("Pass").Click();
@@ -81,14 +81,14 @@ TEST_F(GarageSelectSystemTest, PressesDuringTheDepartureFlightAreIgnored) {
     Dispatch(ChoiceResult::Pass);
     EXPECT_EQ(Player().moneyCount(), 950);
     EXPECT_EQ(Stored(), Record(950));
-    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_EQ(Current(), EGamestate::GarageSelecting);
     ExpectOneRestartAfterTheFlight();
 }
 
 TEST_F(GarageSelectSystemTest, AfterAReloadOneDispatchReachesTheChoiceOnce) {
-    Load({.money = 1000});
+    LoadRound({.money = 1000});
     ASSERT_TRUE(tw.World().LoadSceneNow(0));
-    ASSERT_EQ(State(), EGamestate::GarageSelecting);
+    ASSERT_EQ(Current(), EGamestate::GarageSelecting);
     EXPECT_EQ(Engine::Signals::Get<ChoiceSignal>().ListenerCount(), 1u);
     Dispatch(ChoiceResult::Pass);
     EXPECT_EQ(Player().moneyCount(), 950);

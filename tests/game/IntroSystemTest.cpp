@@ -14,7 +14,7 @@ using Tamrin::EGamestate;
 class IntroSystemTest : public RoundFixture {
 protected:
     void StartGame(float moveTime = 2.0f) {
-        Load({.first = EGamestate::Intro, .moveTime = moveTime});
+        LoadRound({.first = EGamestate::Intro, .moveTime = moveTime});
     }
     Engine::SceneObject& TapObject() { return *Find("Canvas/IntroScreen/Content/TapToContinue"); }
     bool TutorialShown() { return Find("Tutorial1") && Find("Tutorial2"); }
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(IntroSystemTest, WithoutTheIntroTheCameraJumpsToTheGameViewWithoutTurning) {
     StartGame();
-    EXPECT_EQ(State(), EGamestate::GarageSelecting) << "through Loading within the start";
+    EXPECT_EQ(Current(), EGamestate::GarageSelecting) << "through Loading within the start";
     Testing::ExpectNear(Camera().Position(), EndPosition());
     ExpectSameTurn(Camera().Rotation(), Euler(10, 0, 0));
     EXPECT_FALSE(Find("IntroBackground"));
@@ -41,12 +41,12 @@ TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
     Store(
         R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false},"showIntro":true,"showTutorial":true})");
     StartGame(2.0f);
-    ASSERT_EQ(State(), EGamestate::Intro);
+    ASSERT_EQ(Current(), EGamestate::Intro);
     ASSERT_TRUE(TapObject().ActiveInHierarchy());
     EXPECT_FALSE(Player().showIntro) << "the intro plays once per run";
 
     tw.Seconds(3.0);
-    EXPECT_EQ(State(), EGamestate::Intro) << "nothing moves before the tap";
+    EXPECT_EQ(Current(), EGamestate::Intro) << "nothing moves before the tap";
     Testing::ExpectNear(Camera().Position(), StartPosition());
     EXPECT_TRUE(Find("IntroBackground"));
 
@@ -54,10 +54,10 @@ TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
     EXPECT_FALSE(TapObject().ActiveSelf());
     for (int frame = 1; frame < 16; ++frame) {
         tw.Frame(0.125);
-        ASSERT_EQ(State(), EGamestate::Intro) << "after " << frame * 0.125 << " s";
+        ASSERT_EQ(Current(), EGamestate::Intro) << "after " << frame * 0.125 << " s";
     }
     tw.Frame(0.125);
-    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_EQ(Current(), EGamestate::GarageSelecting);
     Testing::ExpectNear(Camera().Position(), EndPosition());
     ExpectSameTurn(Camera().Rotation(), Euler(30, 45, 0));
     EXPECT_FALSE(Find("IntroBackground"));
@@ -73,7 +73,7 @@ std::string Record(bool showIntro, bool showTutorial) {
 TEST_F(IntroSystemTest, TheFlagsFollowTheFirstRunAQuitAndTheRoundsAfterIt) {
     // The very first run: nothing stored, no intro, no tutorial.
     StartGame();
-    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_EQ(Current(), EGamestate::GarageSelecting);
     EXPECT_EQ(Stored(), "<none>");
     tw.Frame();
     EXPECT_FALSE(Find("Tutorial1"));
@@ -88,19 +88,19 @@ TEST_F(IntroSystemTest, TheFlagsFollowTheFirstRunAQuitAndTheRoundsAfterIt) {
 
     // The next start plays the intro once and keeps the tutorial.
     StartGame();
-    EXPECT_EQ(State(), EGamestate::Intro);
+    EXPECT_EQ(Current(), EGamestate::Intro);
     EXPECT_TRUE(TutorialShown());
     TapObject().GetComponent<Engine::Button>()->Click();
     tw.Seconds(2.5);
-    ASSERT_EQ(State(), EGamestate::GarageSelecting);
-    Get<Engine::Button>("Canvas/GarageSelectingScreen/Content/Pass").Click();
+    ASSERT_EQ(Current(), EGamestate::GarageSelecting);
+    Get<Engine::Button>("Canvas/GarageSelectingScreen/Content/Pass")->Click();
     EXPECT_EQ(
         Stored(),
         R"({"_moneyCount":950,"offer":{"itemID":0,"reset":false},"showIntro":false,"showTutorial":true})");
 
     // The following rounds of that run skip the intro; the tutorial stays until a result's restart.
     StartGame();
-    EXPECT_EQ(State(), EGamestate::GarageSelecting);
+    EXPECT_EQ(Current(), EGamestate::GarageSelecting);
     EXPECT_TRUE(TutorialShown());
     EXPECT_EQ(tw.World().ApplicationQuitting().Count(), 1u) << "the discarded scenes' systems left";
 

@@ -17,18 +17,20 @@ class ResultSystemTest : public RoundFixture {
 protected:
     // The round ends in the result state with `money` against a start of `initMoney`.
     void EndRound(int initMoney, int money) {
-        Load({.next = EGamestate::Result, .money = money, .initMoney = initMoney});
-        ASSERT_EQ(State(), EGamestate::Result);
+        LoadRound({.next = EGamestate::Result, .money = money, .initMoney = initMoney});
+        ASSERT_EQ(Current(), EGamestate::Result);
     }
     std::string Counter() {
         std::string out;
         for (int i = 0; i < 4; ++i)
             out += "[" +
-                   Get<Engine::Text>("Canvas/ResultScreen/Content/Char" + std::to_string(i)).text +
+                   Get<Engine::Text>("Canvas/ResultScreen/Content/Char" + std::to_string(i))->text +
                    "]";
         return out;
     }
-    Engine::Button& Restart() { return Get<Engine::Button>("Canvas/ResultScreen/Content/Restart"); }
+    Engine::Button& Restart() {
+        return *Get<Engine::Button>("Canvas/ResultScreen/Content/Restart");
+    }
 };
 
 TEST_F(ResultSystemTest, ProfitLossAndEvenMoneyEachGiveOneProgressionReport) {
@@ -49,7 +51,7 @@ TEST_F(ResultSystemTest, ProfitLossAndEvenMoneyEachGiveOneProgressionReport) {
         SCOPED_TRACE(c.name);
         EndRound(c.initMoney, c.money);
         EXPECT_TRUE(Find("Canvas/ResultScreen/Content")->ActiveSelf());
-        EXPECT_EQ(Get<Engine::Text>("Canvas/ResultScreen/Content/Headline").text, c.headline);
+        EXPECT_EQ(Get<Engine::Text>("Canvas/ResultScreen/Content/Headline")->text, c.headline);
         EXPECT_EQ(Counter(), c.counter);
         EXPECT_EQ(Progressions("Complete Garage"), c.complete);
         EXPECT_EQ(Progressions("Fail Garage"), c.fail);
@@ -93,8 +95,8 @@ TEST_F(ResultSystemTest, RestartTurnsTheTutorialOffInTheSavedRecordOnce) {
 }
 
 TEST_F(ResultSystemTest, TheRestartDoesNothingBeforeTheResultHasBeenShown) {
-    Load();
-    Get<ResultScreen>("Canvas/ResultScreen").ReloadLevel();
+    LoadRound();
+    Get<ResultScreen>("Canvas/ResultScreen")->ReloadLevel();
     EXPECT_EQ(Stored(), "<none>");
     EXPECT_TRUE(log.Errors().empty());
 }

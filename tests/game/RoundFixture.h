@@ -9,25 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsTypes.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "GameFixture.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Signal.h"
-#include "engine/World.h"
 #include "framework/Bootstrap.h"
-#include "framework/FrameworkTypes.h"
 #include "framework/GameSystem.h"
-#include "game/GameTypes.h"
 #include "game/Garage.h"
 #include "records/ChoiceSignal.h"
-#include "records/RecordTypes.h"
 #include "services/PlayerDataInstaller.h"
-#include "services/PoolingSystem.h"
-#include "services/ServiceTypes.h"
-#include "support/TestWorld.h"
-#include "ui/UiTypes.h"
 
 namespace RoundTest {
 
@@ -197,25 +187,11 @@ inline std::string RoundScene(const RoundOptions& o) {
     ]})";
 }
 
-class RoundFixture : public ::testing::Test {
+class RoundFixture : public GameTest::GameFixture {
 protected:
     void SetUp() override {
-        Engine::RegisterEngineTypes();
-        RegisterRecordTypes();
-        Tamrin::RegisterFrameworkTypes();
-        Tamrin::RegisterUiTypes();
-        Tamrin::RegisterServiceTypes();
-        RegisterAnalyticsTypes();
-        RegisterGameTypes();
+        GameFixture::SetUp();
         Engine::Registry::Component<RoundSetupSystem>("RoundSetupSystem");
-        Tamrin::Bootstrap::ResetForTests();
-        Tamrin::PoolingSystem::Reset();
-        ResetAnalyticsForTests();
-        Engine::Platform::SetDataDir(tw.Assets().Path() / "data");
-        tw.World().SetPrefs(
-            std::make_unique<Engine::PreferenceStore>(tw.Assets().Path() / "prefs.db"));
-        tw.Assets().Write("Resources/GameConfig.json",
-                          R"({"asset": "GameConfig", "fields": {"passCost": 50}})");
         tw.Assets().Write(
             "Resources/Effects/Victory.json",
             R"({"template": {"name": "Victory", "components": [{"type": "ParticleEffect"}]}})");
@@ -225,42 +201,24 @@ protected:
                               "fields": {"playOnAwake": true}}]}})");
     }
     void TearDown() override {
-        Tamrin::Bootstrap::ResetForTests();
-        Tamrin::PoolingSystem::Reset();
-        ResetAnalyticsForTests();
         Engine::Signals::Get<ChoiceSignal>().RemoveAllListeners();
+        GameFixture::TearDown();
     }
 
     void Store(const std::string& record) {
-        Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
+        tw.World().Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
     }
     std::string Stored() {
-        return Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey, "<none>");
+        return tw.World().Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey, "<none>");
     }
-    Engine::PreferenceStore& Prefs() { return tw.World().Prefs(); }
 
-    // Writes the scene as build scene 0 and loads it: the first states run within the call.
-    void Load(const RoundOptions& options = {}) {
+    // Loads the round scene as build scene 0: the first states run within the call.
+    void LoadRound(const RoundOptions& options = {}) {
         log.Clear();
-        tw.Assets().Write("Scenes/Round.json", RoundScene(options));
-        tw.World().SetBuildScenes({"Scenes/Round.json"});
-        ASSERT_TRUE(tw.World().LoadSceneNow(0));
+        Load(RoundScene(options));
         ASSERT_TRUE(log.Errors().empty()) << log.Errors().front();
     }
 
-    EGamestate State() { return Tamrin::Bootstrap::GetCurrentGamestate(); }
-    Tamrin::PlayerData& Player() {
-        return *tw.World().FindFirst<Tamrin::PlayerDataInstaller>()->Data();
-    }
-    Engine::SceneObject* Find(const std::string& path) { return tw.World().Find(path); }
-    template <class T>
-    T& Get(const std::string& path) {
-        Engine::SceneObject* object = Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
-    }
     Engine::Transform& Camera() { return Find("Main Camera")->GetTransform(); }
     // The departure flight lasts half a second and ends in one scene reload, however often the
     // player pressed meanwhile.
@@ -278,9 +236,6 @@ protected:
     int Progressions(const std::string& status) {
         return log.Count("Game analytics progression " + status);
     }
-
-    Engine::Log::LogCapture log;
-    Testing::TestWorld tw;
 };
 
 }  // namespace RoundTest

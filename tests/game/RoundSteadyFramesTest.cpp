@@ -21,23 +21,23 @@ protected:
         tw.Seconds(seconds);
         return GameTest::HeapAllocations() - before;
     }
-    void Press(const std::string& path) { Get<Engine::Button>(path).Click(); }
+    void Press(const std::string& path) { Get<Engine::Button>(path)->Click(); }
 };
 
 TEST_F(RoundSteadyFramesTest, TheIntroWaitsAndFliesWithoutAllocating) {
     Store(
         R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false},"showIntro":true,"showTutorial":true})");
-    Load({.first = EGamestate::Intro, .moveTime = 2.0f});
+    LoadRound({.first = EGamestate::Intro, .moveTime = 2.0f});
     tw.Frame();
     EXPECT_EQ(Allocations(1.0), 0) << "waiting for the tap";
     Press("Canvas/IntroScreen/Content/TapToContinue");
     tw.Frame();
     EXPECT_EQ(Allocations(1.5), 0) << "flying";
-    ASSERT_EQ(State(), EGamestate::Intro);
+    ASSERT_EQ(Current(), EGamestate::Intro);
 }
 
 TEST_F(RoundSteadyFramesTest, TheChoiceWaitsAndDepartsWithoutAllocating) {
-    Load();
+    LoadRound();
     tw.Frame();
     EXPECT_EQ(Allocations(1.0), 0) << "waiting for an answer";
     const int loads = tw.World().SceneLoadCount();
@@ -48,14 +48,14 @@ TEST_F(RoundSteadyFramesTest, TheChoiceWaitsAndDepartsWithoutAllocating) {
 }
 
 TEST_F(RoundSteadyFramesTest, ThePurchaseResultZoomsWithoutAllocating) {
-    Load({.next = EGamestate::GarageBuyResult});
+    LoadRound({.next = EGamestate::GarageBuyResult});
     tw.Frame();
     EXPECT_EQ(Allocations(0.8), 0);
-    ASSERT_EQ(State(), EGamestate::GarageBuyResult);
+    ASSERT_EQ(Current(), EGamestate::GarageBuyResult);
 }
 
 TEST_F(RoundSteadyFramesTest, TheResultWaitsAndDepartsWithoutAllocating) {
-    Load({.next = EGamestate::Result, .money = 1150, .initMoney = 1000});
+    LoadRound({.next = EGamestate::Result, .money = 1150, .initMoney = 1000});
     tw.Frame();
     EXPECT_EQ(Allocations(1.0), 0) << "the victory effect playing";
     const int loads = tw.World().SceneLoadCount();
