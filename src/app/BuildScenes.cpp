@@ -5,8 +5,9 @@
 namespace App {
 namespace {
 
-// Index 0 until the game scene exists: the demo, else the format's example scene.
-constexpr const char* kSceneZeroCandidates[] = {"Scenes/Demo.json", "Scenes/Example.json"};
+// Index 0 is the game; an assets folder without it (a tool's or a test's) falls back to the engine
+// demo, else the format's example scene.
+constexpr const char* kSceneZeroCandidates[] = {"Scenes/Game.json", "Scenes/Demo.json", "Scenes/Example.json"};
 
 }  // namespace
 

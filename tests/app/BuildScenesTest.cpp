@@ -6,16 +6,17 @@
 
 namespace {
 
-TEST(BuildScenes, SceneZeroIsTheDemoThenTheExampleOrTheOverride) {
+TEST(BuildScenes, SceneZeroIsTheGameThenTheDemoThenTheExampleOrTheOverride) {
     struct Case {
         std::vector<std::string> files;
         std::string sceneZero;
         std::string expected;
     };
     const Case cases[] = {
+        {{"Scenes/Game.json", "Scenes/Demo.json", "Scenes/Example.json"}, "", "Scenes/Game.json"},
         {{"Scenes/Demo.json", "Scenes/Example.json"}, "", "Scenes/Demo.json"},
         {{"Scenes/Example.json"}, "", "Scenes/Example.json"},
-        {{}, "", "Scenes/Demo.json"},  // named in the start-up error
+        {{}, "", "Scenes/Game.json"},  // named in the start-up error
         {{"Scenes/Demo.json"}, "Levels/Other.json", "Levels/Other.json"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/Physics.h"
 #include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/Rounding.h"
@@ -235,6 +236,36 @@ TEST(ShippedGarages, ShowTheirItemCountWithTheirGoodShare) {
         tw.World().Destroy(&garage->Owner());
         tw.Frame();
     }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+}
+
+// Every item the catalogue lists can be sold: it has a value, and a solid collider where its
+// model is, so a tap on the model finds it.
+TEST(ShippedItems, HaveAPositiveCostAndAColliderAroundTheirModel) {
+    GameTest::RegisterTypes();
+    Engine::Log::LogCapture log;
+    Testing::TestWorld tw(GA_SOURCE_ASSETS);
+    const std::vector<Engine::SceneObject*> templates = tw.World().GetResources().LoadAllTemplates("Items");
+    ASSERT_GE(templates.size(), 16u);
+    for (Engine::SceneObject* original : templates) {
+        SCOPED_TRACE(original->Name());
+        Engine::SceneObject* item = tw.World().Instantiate(*original);
+        ASSERT_NE(item->GetComponent<GarageItem>(), nullptr);
+        EXPECT_GT(item->GetComponent<GarageItem>()->cost(), 0);
+        auto* collider = item->GetComponent<Engine::BoxCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_FALSE(collider->isTrigger);
+        auto* mesh = item->GetComponent<Engine::MeshRenderer>();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(mesh->GetModel(), nullptr);
+        const Engine::Bounds model = mesh->LocalBounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_LE(collider->center[axis] - collider->size[axis] / 2, model.min()[axis] + 1e-3f) << axis;
+            EXPECT_GE(collider->center[axis] + collider->size[axis] / 2, model.max()[axis] - 1e-3f) << axis;
+        }
+        tw.World().Destroy(item);
+    }
+    tw.Frame();
     EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
 }
 
