@@ -38,8 +38,8 @@ void ResultSystem::OnInit() {
 }
 
 void ResultSystem::Reload() {
-    // The button stays live while the camera flies away; a second press would save again and
-    // queue a second restart behind the first.
+    // The button stays live while the camera flies away; a second press must neither save again
+    // nor ask for a second flight.
     if (restarting_) return;
     Garage& garage = RoundGarage(*game, *this);
     restarting_ = true;
