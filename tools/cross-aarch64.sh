@@ -36,3 +36,41 @@ cd build-aarch64
 skip='^(Program|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"
+
+# The same seeded round on both CPUs must end in the same state: the dumps of the money, the
+# result's counter and the garage (positions included), byte for byte.
+cd ..
+native=build/garage-auction
+if [ -x "$native" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cat >"$work/round.txt" <<'SCRIPT'
+frames 3
+press Canvas/Garage Choice/Content/Bid
+wait 2.2
+press Canvas/Auction/Content/Raise
+wait 3.3
+tap-at SuburbanGarage(Clone)/Items/Safe
+tap-at SuburbanGarage(Clone)/Items/Television
+tap-at SuburbanGarage(Clone)/Items/Toolbox
+wait 1.2
+dump Canvas/Money/Amount
+dump Canvas/Result/Content/Counter
+dump SuburbanGarage(Clone)
+SCRIPT
+  for cpu in native arm; do
+    runner=("$native")
+    [ "$cpu" = arm ] && runner=(qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/garage-auction)
+    "${runner[@]}" --headless --seed 5 --utc-start 1800000000 --data-dir "$work/$cpu" --assets assets \
+      --script "$work/round.txt" >"$work/$cpu.out" 2>/dev/null
+  done
+  if cmp -s "$work/native.out" "$work/arm.out"; then
+    echo "cross-aarch64: the seeded round ends the same on both CPUs ($(wc -l <"$work/native.out") dump lines)"
+  else
+    echo "cross-aarch64: the seeded round differs between x86-64 and ARM:" >&2
+    diff "$work/native.out" "$work/arm.out" >&2 || true
+    exit 1
+  fi
+else
+  echo "cross-aarch64: no native build/garage-auction to compare the seeded round with; skipped"
+fi
