@@ -15,23 +15,14 @@
 namespace Engine::Json {
 namespace {
 
+using detail::As;
+using detail::Ops;
+
 using Value = detail::JsonValue;
 
 // Stored records keep the plain forms, so that what is stored never depends on a table of
 // names; dumps are for people, who read references and enumerators by name.
 enum class EForm { Stored, Dump };
-
-template <class T>
-T& As(const FieldRef& f) {
-    assert(f.ptr && "a field without storage");
-    return *static_cast<T*>(f.ptr);
-}
-
-const FieldOps& Ops(const FieldRef& f) {
-    assert(f.ptr && f.ops &&
-           "Ref, Shared, Struct and List fields come from MakeFieldRef with their ops");
-    return *f.ops;
-}
 
 // A float widened as-is prints as 0.10000000149011612; going through its shortest decimal form
 // gives the double that prints as 0.1 and narrows back to the very same float.

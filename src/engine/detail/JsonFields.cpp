@@ -11,18 +11,6 @@
 namespace Engine::detail {
 namespace {
 
-template <class T>
-T& As(const FieldRef& f) {
-    assert(f.ptr && "a field without storage");
-    return *static_cast<T*>(f.ptr);
-}
-
-const FieldOps& Ops(const FieldRef& f) {
-    assert(f.ptr && f.ops &&
-           "Enum, Ref, Shared, Struct and List fields come from MakeFieldRef with their ops");
-    return *f.ops;
-}
-
 // Leaves a level of nesting however the reading of it ends.
 struct Nested {
     int& depth;

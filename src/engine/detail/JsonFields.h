@@ -2,6 +2,7 @@
 // The one reader of serialized fields from JSON. Plain records (Engine::Json) use it as it is;
 // scene, template and asset files add their references on top (SceneFiles). Engine-internal:
 // this header brings in nlohmann/json.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,18 @@
 #include "engine/Fields.h"
 
 namespace Engine::detail {
+
+// The storage behind a field, and the type operations of the kinds that carry them; shared by
+// the reader and the writer of JSON fields.
+template <class T>
+T& As(const FieldRef& f) {
+    assert(f.ptr && "a field without storage");
+    return *static_cast<T*>(f.ptr);
+}
+inline const FieldOps& Ops(const FieldRef& f) {
+    assert(f.ptr && f.ops && "Enum, Ref, Shared, Struct and List fields come from MakeFieldRef with their ops");
+    return *f.ops;
+}
 
 using JsonValue = nlohmann::ordered_json;
 
