@@ -30,3 +30,7 @@ void GarageItemList::Load() {
     allItems_ = goodItems_;
     allItems_.insert(allItems_.end(), badItems_.begin(), badItems_.end());
 }
+
+const GarageItem* GarageItemList::OfferItem(int32_t itemID) const {
+    return itemID >= 0 && static_cast<size_t>(itemID) < goodItems_.size() ? goodItems_[itemID].Get() : nullptr;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     const std::vector<Engine::Ref<GarageItem>>& goodItems() const { return goodItems_; }
     const std::vector<Engine::Ref<GarageItem>>& badItems() const { return badItems_; }
     const std::vector<Engine::Ref<GarageItem>>& allItems() const { return allItems_; }
+    // The good item a limited offer's index names; nullptr for an index the list does not have.
+    const GarageItem* OfferItem(int32_t itemID) const;
 
     void VisitFields(Engine::FieldVisitor& v) override {
         v("_goodItemsPath", _goodItemsPath);

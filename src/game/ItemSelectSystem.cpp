@@ -54,11 +54,7 @@ void ItemSelectSystem::SellSelectedItem(GarageItem& item) {
 // The offer names a catalogue index; an index the catalogue does not have names no item.
 bool ItemSelectSystem::IsOfferItem(const GarageItem& item) const {
     const std::shared_ptr<GarageItemList> list = config ? config->ItemList() : nullptr;
-    if (!list) return false;
-    const auto& goodItems = list->goodItems();
-    const int32_t id = player->offer.itemID;
-    if (id < 0 || size_t(id) >= goodItems.size()) return false;
-    const GarageItem* offerItem = goodItems[size_t(id)].Get();
+    const GarageItem* offerItem = list ? list->OfferItem(player->offer.itemID) : nullptr;
     return offerItem && item.Equals(offerItem);
 }
 

@@ -10,12 +10,10 @@ void OfferMarkerSystem::OnInit() {
     offerItem_ = {};
     auto catalogue = config->ItemList();
     const Garage* garage = game->currentGarage.Get();
-    const int32_t index = player->offer.itemID;
-    if (catalogue && garage && index >= 0 && static_cast<size_t>(index) < catalogue->goodItems().size()) {
-        const GarageItem* offer = catalogue->goodItems()[index].Get();
+    const GarageItem* offer = catalogue ? catalogue->OfferItem(player->offer.itemID) : nullptr;
+    if (garage && offer)
         for (const Engine::Ref<GarageItem>& item : garage->garageItems())
-            if (item && offer && item->Equals(offer)) offerItem_ = item;
-    }
+            if (item && item->Equals(offer)) offerItem_ = item;
     Place();
 }
 
