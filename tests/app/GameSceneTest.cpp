@@ -99,6 +99,7 @@ TEST(GameScene, AWonAuctionIsPaidAndTheSalesToTheLimitEndInTheResult) {
         "tap-at " + garage + "Safe\ntap-at " + garage + "Television\n"
         "dump Canvas/Selling/Content/Counter/Label\n"
         "tap-at " + garage + "Toolbox\n"
+        "dump Canvas/Selling/Content/Gain\n"  // the last sale's gain floats up where it was tapped
         "tap-at " + garage + "OldTyre\n"  // past the limit: sells nothing
         "wait 1.2\n"
         "dump " + kMoney + "\ndump Canvas/Result/Content/Headline\n"
@@ -109,7 +110,7 @@ TEST(GameScene, AWonAuctionIsPaidAndTheSalesToTheLimitEndInTheResult) {
     EXPECT_EQ(ErrorLines(o.err), std::vector<std::string>{});
     // Paid three steps of $319; sold the safe (1200), the television (220) and the toolbox (90).
     EXPECT_EQ(Texts(o.out), (std::vector<std::string>{"RAISE\\n$957", "43", "ITEMS SOLD:\\n0/3",
-                                                      "ITEMS SOLD:\\n2/3", "1553", "PROFIT!", "5", "5", "3"}));
+                                                      "ITEMS SOLD:\\n2/3", "+$90", "1553", "PROFIT!", "5", "5", "3"}));
     // The script's end quits the game, which sets both first-run flags again as it saves.
     const std::string saved = round.Saved();
     EXPECT_NE(saved.find("\"_moneyCount\":1553"), std::string::npos) << saved;
