@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "app/Types.h"
 #include "app/WindowLoop.h"
+#include "app/simulate/Simulate.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -168,6 +169,10 @@ int Main(int argc, const char* const* argv) {
     // handler then steps aside, so a second one ends a game that no longer answers.
     std::signal(SIGINT, OnInterruptSignal);
     std::signal(SIGTERM, OnInterruptSignal);
+    if (argc > 1 && std::string_view(argv[1]) == "simulate") {
+        const std::vector<std::string_view> args(argv + 2, argv + argc);
+        return Sim::SimulateMain(args, std::cout, std::cerr);
+    }
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (!parsed.Ok()) {
         std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";

@@ -139,6 +139,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
     std::string text =
         "Usage: garage-auction [options]\n"
+        "       garage-auction simulate [options]   many seeded rounds, statistics out (simulate --help)\n"
         "Without options, opens the game window.\n\nOptions:\n";
     for (const Flag& f : Flags()) {
         std::string left = f.valueName ? fmt::format("{} {}", f.name, f.valueName) : std::string(f.name);
