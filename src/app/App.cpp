@@ -16,6 +16,7 @@
 #include "app/Types.h"
 #include "app/WindowLoop.h"
 #include "app/simulate/Simulate.h"
+#include "app/validate/Validate.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -100,6 +101,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
     const std::vector<std::string> buildScenes = BuildScenes(assetsRoot, options.scene);
+    if (options.command == "validate") {
+        RegisterAllTypes();
+        return PrintReport(ValidateScene(assetsRoot, buildScenes[0]), buildScenes[0], out);
+    }
     // Said here, once and in the player's terms; the loader's own line would repeat it.
     if (std::error_code ec; !std::filesystem::is_regular_file(assetsRoot / buildScenes[0], ec)) {
         err << kProgram << ": there is no scene " << buildScenes[0] << " in the assets folder " << assetsRoot.string()
