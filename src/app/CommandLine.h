@@ -10,6 +10,7 @@
 namespace App {
 
 struct Options {
+    std::string command;  // "" plays; "validate" checks the scene (--scene or the positional SCENE)
     bool help = false;
     bool version = false;
     bool headless = false;
