@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "app/BuildScenes.h"
@@ -60,6 +62,19 @@ std::string CheckFolders(const Options& options) {
         if (ec) return "option --assets: cannot read the folder " + options.assets.string() + ": " + ec.message();
     }
     return {};
+}
+
+// Each file mapped into the process, once, in address order: the shared libraries a run loaded
+// show here, also those opened at run time.
+void PrintMappedFiles(std::ostream& out) {
+    std::ifstream maps("/proc/self/maps");
+    std::unordered_set<std::string> seen;
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find(" /");
+        if (path == std::string::npos) continue;
+        std::string file = line.substr(path + 1);
+        if (seen.insert(file).second) out << file << '\n';
+    }
 }
 
 }  // namespace
@@ -183,7 +198,9 @@ int Main(int argc, const char* const* argv) {
         std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";
         return kExitUsage;
     }
-    return Run(parsed.options, std::cout, std::cerr);
+    const int code = Run(parsed.options, std::cout, std::cerr);
+    if (parsed.options.printMaps) PrintMappedFiles(std::cout);
+    return code;
 }
 
 }  // namespace App
