@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "app/BuildScenes.h"
@@ -16,6 +18,7 @@
 #include "app/Session.h"
 #include "app/Types.h"
 #include "app/WindowLoop.h"
+#include "app/simulate/Simulate.h"
 #include "app/validate/Validate.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -96,6 +99,19 @@ void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& 
         world.Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
     else
         world.Prefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
+}
+
+// Each file mapped into the process, once, in address order: the shared libraries a run loaded
+// show here, also those opened at run time.
+void PrintMappedFiles(std::ostream& out) {
+    std::ifstream maps("/proc/self/maps");
+    std::unordered_set<std::string> seen;
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find(" /");
+        if (path == std::string::npos) continue;
+        std::string file = line.substr(path + 1);
+        if (seen.insert(file).second) out << file << '\n';
+    }
 }
 
 }  // namespace
@@ -269,12 +285,18 @@ int Main(int argc, const char* const* argv) {
     // handler then steps aside, so a second one ends a game that no longer answers.
     std::signal(SIGINT, OnInterruptSignal);
     std::signal(SIGTERM, OnInterruptSignal);
+    if (argc > 1 && std::string_view(argv[1]) == "simulate") {
+        const std::vector<std::string_view> args(argv + 2, argv + argc);
+        return Sim::SimulateMain(args, std::cout, std::cerr);
+    }
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (!parsed.Ok()) {
         std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";
         return kExitUsage;
     }
-    return Run(parsed.options, std::cout, std::cerr);
+    const int code = Run(parsed.options, std::cout, std::cerr);
+    if (parsed.options.printMaps) PrintMappedFiles(std::cout);
+    return code;
 }
 
 }  // namespace App

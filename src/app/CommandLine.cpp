@@ -26,7 +26,7 @@ struct Flag {
     std::string_view name;
     std::string_view shortName;  // "" when there is none
     const char* valueName;  // nullptr: takes no value
-    const char* description;
+    const char* description;  // nullptr: a developer's option, left out of the help
     // Applies the value; returns an error message (without the option name) or "".
     std::function<std::string(Options&, std::string_view)> apply;
 };
@@ -84,6 +84,8 @@ const std::vector<Flag>& Flags() {
              o.utcStart = start;
              return std::string();
          }},
+        {"--print-maps", "", nullptr, nullptr,
+         [](Options& o, std::string_view) { o.printMaps = true; return std::string(); }},
     };
     return flags;
 }
@@ -153,11 +155,13 @@ std::string HelpText() {
     std::string text =
         "Usage: garage-auction [options]\n"
         "       garage-auction validate [SCENE] [--assets DIR]\n"
+        "       garage-auction simulate [options]   many seeded rounds, statistics out (simulate --help)\n"
         "Without options, opens the game window.\n"
         "validate reads the scene (default: scene 0) and its templates without running them and lists\n"
         "every configuration error and warning, one a line with file, object path and field; exit code\n"
         "1 when there is an error.\n\nOptions:\n";
     for (const Flag& f : Flags()) {
+        if (!f.description) continue;
         std::string left = f.valueName ? fmt::format("{} {}", f.name, f.valueName) : std::string(f.name);
         if (!f.shortName.empty()) left = fmt::format("{}, {}", f.shortName, left);
         text += fmt::format("  {:<22} {}\n", left, f.description);

@@ -26,6 +26,7 @@ struct Options {
     std::string scene;  // replaces index 0 of the build's scene list; relative to the assets root
     std::filesystem::path record;  // empty: no session record
     std::filesystem::path replay;  // empty: play; else play this record back headless
+    bool printMaps = false;  // at exit, the files mapped into the process (tools/startup-time.sh)
 };
 
 struct ParsedCommandLine {
