@@ -77,10 +77,8 @@ void Configure(CURL* easy, Transfer& t, int timeoutSeconds) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-void Finish(Transfer& t, CURLcode code) {
+void Settle(Transfer& t, CURLcode code, long status) {
     HttpResponse& r = t.response;
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     if (code != CURLE_OK) {
         r.result = EHttpResult::ConnectionError;
@@ -97,7 +95,26 @@ void Finish(Transfer& t, CURLcode code) {
     }
 }
 
+void Finish(Transfer& t, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Settle(t, code, status);
+}
+
 }  // namespace
+
+HttpResponse ResponseFromReply(const std::string& url, const HttpReply& reply) {
+    Transfer t;
+    t.response.url = url;
+    auto code = static_cast<CURLcode>(reply.curlCode);
+    for (const std::string& line : reply.headerLines)
+        OnHeader(const_cast<char*>(line.data()), 1, line.size(), &t);
+    for (const std::string& chunk : reply.bodyChunks)
+        if (code == CURLE_OK && OnBody(const_cast<char*>(chunk.data()), 1, chunk.size(), &t) != chunk.size())
+            code = CURLE_WRITE_ERROR;
+    Settle(t, code, reply.status);
+    return std::move(t.response);
+}
 
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
