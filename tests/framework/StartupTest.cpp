@@ -259,6 +259,22 @@ TEST_F(StartupTest, ReloadAppendsFreshRecordsAndLeavesOneListenerPerSignalAndEve
     EXPECT_EQ(Bootstrap::OnSaveEvent.HandlerCount(), 0u) << "the earlier load's handler was dropped";
 }
 
+// A player may play for hours: only the previous load's records stay behind the current ones.
+TEST_F(StartupTest, ManyReloadsKeepTheInjectionListToTheLastTwoLoads) {
+    Load(Scene(R"("firstGameState": 1)", {State(1, "", {Sys("ProbeA", "a")})}));
+    const std::weak_ptr<Engine::Object> firstRound = Bootstrap::itemsToInject.back();
+    for (int reload = 0; reload < 4; ++reload) {
+        Bootstrap::GameRestart(0);
+        tw.Frame();
+    }
+    ASSERT_EQ(tw.World().SceneLoadCount(), 5);
+    ASSERT_EQ(Bootstrap::itemsToInject.size(), 6u);
+    EXPECT_TRUE(firstRound.expired()) << "the first load's per-round record is released";
+    auto* a = Get<Probe<1>>("States/State1/a");
+    EXPECT_EQ(a->Player(), Bootstrap::itemsToInject[3].get());
+    EXPECT_EQ(a->Game(), Bootstrap::itemsToInject[5].get());
+}
+
 TEST_F(StartupTest, PanelSystemsTakeTheirPanelInStart) {
     Load(Scene(R"("firstGameState": 5)", {State(5, "", {Plain("ScreenUserA", "u1"), Plain("ScreenUserB", "u2")})}));
     auto* u1 = Get<ScreenUser<1>>("States/State5/u1");
