@@ -215,9 +215,9 @@ TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
     play->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
     Engine::SceneObject* eye = world.World().CreateObject("Eye");
     eye->AddComponent<Engine::Camera>();
-    eye->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Engine::SceneObject* crate = world.World().CreateObject("Crate");
-    crate->GetTransform().localPosition = {2.0f, 1.0f, 0.0f};
+    crate->GetTransform().SetLocalPosition({2.0f, 1.0f, 0.0f});
     world.Frame();
 
     EXPECT_EQ(Run("tap-at Canvas/Play"), EScriptStep::Finished) << error;
