@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "app/BuildScenes.h"
@@ -15,6 +17,8 @@
 #include "app/Script.h"
 #include "app/Types.h"
 #include "app/WindowLoop.h"
+#include "app/simulate/Simulate.h"
+#include "app/validate/Validate.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -60,6 +64,19 @@ std::string CheckFolders(const Options& options) {
     return {};
 }
 
+// Each file mapped into the process, once, in address order: the shared libraries a run loaded
+// show here, also those opened at run time.
+void PrintMappedFiles(std::ostream& out) {
+    std::ifstream maps("/proc/self/maps");
+    std::unordered_set<std::string> seen;
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find(" /");
+        if (path == std::string::npos) continue;
+        std::string file = line.substr(path + 1);
+        if (seen.insert(file).second) out << file << '\n';
+    }
+}
+
 }  // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -99,6 +116,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
     const std::vector<std::string> buildScenes = BuildScenes(assetsRoot, options.scene);
+    if (options.command == "validate") {
+        RegisterAllTypes();
+        return PrintReport(ValidateScene(assetsRoot, buildScenes[0]), buildScenes[0], out);
+    }
     // Said here, once and in the player's terms; the loader's own line would repeat it.
     if (std::error_code ec; !std::filesystem::is_regular_file(assetsRoot / buildScenes[0], ec)) {
         err << kProgram << ": there is no scene " << buildScenes[0] << " in the assets folder " << assetsRoot.string()
@@ -168,12 +189,18 @@ int Main(int argc, const char* const* argv) {
     // handler then steps aside, so a second one ends a game that no longer answers.
     std::signal(SIGINT, OnInterruptSignal);
     std::signal(SIGTERM, OnInterruptSignal);
+    if (argc > 1 && std::string_view(argv[1]) == "simulate") {
+        const std::vector<std::string_view> args(argv + 2, argv + argc);
+        return Sim::SimulateMain(args, std::cout, std::cerr);
+    }
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (!parsed.Ok()) {
         std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";
         return kExitUsage;
     }
-    return Run(parsed.options, std::cout, std::cerr);
+    const int code = Run(parsed.options, std::cout, std::cerr);
+    if (parsed.options.printMaps) PrintMappedFiles(std::cout);
+    return code;
 }
 
 }  // namespace App

@@ -26,7 +26,7 @@ struct Flag {
     std::string_view name;
     std::string_view shortName;  // "" when there is none
     const char* valueName;  // nullptr: takes no value
-    const char* description;
+    const char* description;  // nullptr: a developer's option, left out of the help
     // Applies the value; returns an error message (without the option name) or "".
     std::function<std::string(Options&, std::string_view)> apply;
 };
@@ -80,6 +80,8 @@ const std::vector<Flag>& Flags() {
              o.utcStart = start;
              return std::string();
          }},
+        {"--print-maps", "", nullptr, nullptr,
+         [](Options& o, std::string_view) { o.printMaps = true; return std::string(); }},
     };
     return flags;
 }
@@ -88,7 +90,12 @@ const std::vector<Flag>& Flags() {
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     ParsedCommandLine result;
-    for (size_t i = 0; i < args.size(); ++i) {
+    size_t first = 0;
+    if (!args.empty() && args[0] == "validate") {
+        result.options.command = "validate";
+        first = 1;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
         std::optional<std::string_view> inlineValue;
@@ -99,6 +106,11 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         const Flag* flag = nullptr;
         for (const Flag& f : Flags())
             if (f.name == name || (!f.shortName.empty() && f.shortName == name)) flag = &f;
+        // validate's one positional argument: the scene, as --scene would name it.
+        if (!flag && result.options.command == "validate" && !arg.starts_with("-") && result.options.scene.empty()) {
+            result.options.scene = std::string(arg);
+            continue;
+        }
         if (!flag) {
             result.error = arg.starts_with("-") ? fmt::format("unknown option '{}'", arg)
                                                 : fmt::format("unexpected argument '{}'", arg);
@@ -139,8 +151,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
     std::string text =
         "Usage: garage-auction [options]\n"
-        "Without options, opens the game window.\n\nOptions:\n";
+        "       garage-auction validate [SCENE] [--assets DIR]\n"
+        "       garage-auction simulate [options]   many seeded rounds, statistics out (simulate --help)\n"
+        "Without options, opens the game window.\n"
+        "validate reads the scene (default: scene 0) and its templates without running them and lists\n"
+        "every configuration error and warning, one a line with file, object path and field; exit code\n"
+        "1 when there is an error.\n\nOptions:\n";
     for (const Flag& f : Flags()) {
+        if (!f.description) continue;
         std::string left = f.valueName ? fmt::format("{} {}", f.name, f.valueName) : std::string(f.name);
         if (!f.shortName.empty()) left = fmt::format("{}, {}", f.shortName, left);
         text += fmt::format("  {:<22} {}\n", left, f.description);

@@ -1,11 +1,16 @@
 #pragma once
 // HTTP GET on libcurl's multi interface. Requests run inside curl; the frame loop polls, and
-// completions run on the main thread from that poll. TLS verification stays on.
+// completions run on the main thread from that poll. TLS verification stays on. libcurl itself
+// is loaded at run time, in the background, from the second poll after the first request (see
+// Http.cpp); until then requests wait, and without it they complete with a connection error.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace Engine {
+namespace detail {
+class CurlLibrary;
+}
 
 enum class EHttpResult : uint8_t {
     Success,          // 2xx
@@ -24,7 +29,8 @@ struct HttpResponse {
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
-    HttpClient();
+    HttpClient();  // on the process's libcurl
+    explicit HttpClient(detail::CurlLibrary& library);
     ~HttpClient();  // abandons running requests without calling their completions
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

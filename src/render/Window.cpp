@@ -69,6 +69,7 @@ struct Window::Impl {
     std::vector<Engine::Canvas*> canvases;
     Engine::Light* light = nullptr;
     int frame = 0;
+    FrameStats stats;
 
     // Phones report going to the background twice, as an app event and as a minimised window;
     // the game hears of each change once.
@@ -331,6 +332,10 @@ void Window::Draw(Engine::World& world) {
         d.scene.DrawParticles(d.effects, view, projection);
     }
     d.ui->Draw(d.canvases, glm::vec2(size), screen.CanvasScale(), d.frame);
+    d.stats.meshes = camera ? int(d.meshes.size()) : 0;
+    d.stats.uiQuads = int(d.ui->QuadCount());
+    d.stats.uiBatches = int(d.ui->BatchCount());
+    d.stats.drawCalls = d.scene.TakeDrawCalls() + d.stats.uiBatches;
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -339,6 +344,8 @@ void Window::Draw(Engine::World& world) {
     SDL_GL_SwapWindow(d.window);
     d.drawn = true;
 }
+
+const FrameStats& Window::LastFrameStats() const { return impl_->stats; }
 
 bool Window::Screenshot(const std::string& pngPath) {
     if (!Ok() || !impl_->drawn) {

@@ -18,6 +18,14 @@ struct WindowOptions {
     std::string fontPath;  // empty: $GA_FONT, else DejaVu Sans from the system fonts
 };
 
+// What the last Draw asked of the GPU, for benchmarks.
+struct FrameStats {
+    int drawCalls = 0;  // glDraw* calls, clears not counted
+    int meshes = 0;     // mesh renderers in view of the camera's pass
+    int uiQuads = 0;
+    int uiBatches = 0;
+};
+
 class Window {
 public:
     explicit Window(const WindowOptions& options);
@@ -34,6 +42,7 @@ public:
     void Draw(Engine::World& world);
     // The last drawn frame as PNG; false and one error line on failure.
     bool Screenshot(const std::string& pngPath);
+    const FrameStats& LastFrameStats() const;
 
 private:
     struct Impl;

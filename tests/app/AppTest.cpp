@@ -95,6 +95,15 @@ TEST(Program, ExitCodesAndMessages) {
          "garage-auction: scene Scenes/Broken.json did not load"},
         {"no display", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
          kNoWindow, 1, kNoDisplay},
+#if defined(GA_HAS_RENDER)
+        // A display is named, so the module is what stands in the way (nothing connects to it).
+        {"window module missing", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
+         "cannot open the game window: the window module /nonexistent/garage-auction-render.so cannot be loaded: ", 1,
+         "env DISPLAY=:0 GA_RENDER_MODULE=/nonexistent/garage-auction-render.so timeout 60 "},
+        {"not a window module", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
+         "cannot open the game window: the window module libm.so.6 has no GaRenderOpenWindow\n", 1,
+         "env DISPLAY=:0 GA_RENDER_MODULE=libm.so.6 timeout 60 "},
+#endif
         {"unusable preference store",
          {"--headless", "--frames", "2", "--data-dir", "{dir}/blocked", "--scene", "Scenes/Small.json"}, "", 0, "",
          "preference store {dir}/blocked/prefs.sqlite cannot be opened; playing without saves"},

@@ -1,6 +1,7 @@
 #include "render/detail/ScenePass.h"
 
 #include <cstddef>
+#include <utility>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -256,7 +257,10 @@ void ScenePass::DrawBackground(const Engine::Camera* camera) {
     glUniform4fv(skyBottom_, 1, glm::value_ptr(bottom));
     glBindVertexArray(emptyVao_.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
 }
+
+int ScenePass::TakeDrawCalls() { return std::exchange(drawCalls_, 0); }
 
 void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
                            const glm::mat4& view, const glm::mat4& projection) {
@@ -327,6 +331,7 @@ void ScenePass::DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, b
             const GpuMesh& gpu = parts ? (*parts)[i] : *single;
             glBindVertexArray(gpu.vao.Get());
             glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
+            ++drawCalls_;
         }
     }
     glBindVertexArray(0);
@@ -349,6 +354,7 @@ void ScenePass::DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, co
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao_.Get());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
+    ++drawCalls_;
     glBindVertexArray(0);
 }
 
@@ -372,6 +378,7 @@ void ScenePass::DrawParticles(const std::vector<Engine::ParticleEffect*>& effect
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     glBindVertexArray(particleVao_.Get());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
+    ++drawCalls_;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

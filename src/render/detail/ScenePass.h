@@ -25,6 +25,7 @@ public:
                     const glm::mat4& view, const glm::mat4& projection);
     void DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
                        const glm::mat4& projection);
+    int TakeDrawCalls();  // since the last call
 
 private:
     struct GpuMesh {
@@ -57,6 +58,7 @@ private:
     Buffer cornerBuffer_, instanceBuffer_;
     size_t instanceCapacity_ = 0;
     std::vector<Instance> instances_;
+    int drawCalls_ = 0;
 };
 
 }  // namespace Render::detail

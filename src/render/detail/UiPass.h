@@ -21,6 +21,8 @@ public:
     bool Init();
     // `canvases` in scene order; drawn by sortOrder, ties in scene order.
     void Draw(std::vector<Engine::Canvas*>& canvases, glm::vec2 viewport, float canvasScale, int frame);
+    uint32_t QuadCount() const { return uint32_t(vertices_.size() / 4); }  // of the last Draw
+    uint32_t BatchCount() const { return uint32_t(batches_.size()); }      // one draw call each
 
 private:
     struct Vertex {
