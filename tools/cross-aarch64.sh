@@ -30,12 +30,13 @@ cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 cmake --build build-aarch64 -j "${JOBS:-$(nproc)}"
 cd build-aarch64
 # Left out under emulation, all of them run natively in CI: the tests that start the game binary
-# as a child process (the kernel here cannot run an ARM program without binfmt support; the seeded
-# round below runs it under qemu-user directly), the ones
+# as a child process, headless_libraries among them (the kernel here cannot run an ARM program
+# without binfmt support; the seeded round below runs it under qemu-user directly), the ones
 # that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
 # and two that race threads or kill a forked child, which qemu-user does not emulate faithfully.
-skip='^(Program|GameScene|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
+skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
+skip+='|^headless_libraries$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"
 
 # The same seeded round on both CPUs must end in the same state: the dumps of the money, the

@@ -26,7 +26,7 @@ struct Flag {
     std::string_view name;
     std::string_view shortName;  // "" when there is none
     const char* valueName;  // nullptr: takes no value
-    const char* description;
+    const char* description;  // nullptr: a developer's option, left out of the help
     // Applies the value; returns an error message (without the option name) or "".
     std::function<std::string(Options&, std::string_view)> apply;
 };
@@ -58,6 +58,10 @@ const std::vector<Flag>& Flags() {
          [](Options& o, std::string_view v) { o.logFile = std::string(v); return std::string(); }},
         {"--scene", "", "PATH", "run this scene (relative to the assets root) as scene 0",
          [](Options& o, std::string_view v) { o.scene = std::string(v); return std::string(); }},
+        {"--record", "", "FILE", "record the session's input (either mode) for --replay",
+         [](Options& o, std::string_view v) { o.record = std::string(v); return std::string(); }},
+        {"--replay", "", "FILE", "play a recorded session back headless (its own seed, scene and start)",
+         [](Options& o, std::string_view v) { o.replay = std::string(v); return std::string(); }},
         {"--frame-delta", "", "S", "headless: seconds per frame (default 1/60)",
          [](Options& o, std::string_view v) {
              double delta = 0.0;
@@ -80,6 +84,8 @@ const std::vector<Flag>& Flags() {
              o.utcStart = start;
              return std::string();
          }},
+        {"--print-maps", "", nullptr, nullptr,
+         [](Options& o, std::string_view) { o.printMaps = true; return std::string(); }},
     };
     return flags;
 }
@@ -99,6 +105,15 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         const Flag* flag = nullptr;
         for (const Flag& f : Flags())
             if (f.name == name || (!f.shortName.empty() && f.shortName == name)) flag = &f;
+        // The subcommand, and its one positional argument: the scene, as --scene would name it.
+        if (!flag && arg == "validate" && result.options.command.empty()) {
+            result.options.command = "validate";
+            continue;
+        }
+        if (!flag && result.options.command == "validate" && !arg.starts_with("-") && result.options.scene.empty()) {
+            result.options.scene = std::string(arg);
+            continue;
+        }
         if (!flag) {
             result.error = arg.starts_with("-") ? fmt::format("unknown option '{}'", arg)
                                                 : fmt::format("unexpected argument '{}'", arg);
@@ -139,8 +154,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
     std::string text =
         "Usage: garage-auction [options]\n"
-        "Without options, opens the game window.\n\nOptions:\n";
+        "       garage-auction validate [SCENE] [--assets DIR]\n"
+        "       garage-auction simulate [options]   many seeded rounds, statistics out (simulate --help)\n"
+        "Without options, opens the game window.\n"
+        "validate reads the scene (default: scene 0) and its templates without running them and lists\n"
+        "every configuration error and warning, one a line with file, object path and field; exit code\n"
+        "1 when there is an error.\n\nOptions:\n";
     for (const Flag& f : Flags()) {
+        if (!f.description) continue;
         std::string left = f.valueName ? fmt::format("{} {}", f.name, f.valueName) : std::string(f.name);
         if (!f.shortName.empty()) left = fmt::format("{}, {}", f.shortName, left);
         text += fmt::format("  {:<22} {}\n", left, f.description);

@@ -10,6 +10,7 @@
 namespace App {
 
 struct Options {
+    std::string command;  // "" plays; "validate" checks the scene (--scene or the positional SCENE)
     bool help = false;
     bool version = false;
     bool headless = false;
@@ -23,6 +24,9 @@ struct Options {
     std::filesystem::path assets;  // empty: the build's assets folder
     std::filesystem::path logFile;  // empty: console only
     std::string scene;  // replaces index 0 of the build's scene list; relative to the assets root
+    std::filesystem::path record;  // empty: no session record
+    std::filesystem::path replay;  // empty: play; else play this record back headless
+    bool printMaps = false;  // at exit, the files mapped into the process (tools/startup-time.sh)
 };
 
 struct ParsedCommandLine {

@@ -9,8 +9,8 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 
-#if defined(GA_HAS_RENDER) && __has_include("render/Window.h")
-#include "render/Window.h"
+#if defined(GA_HAS_RENDER)
+#include "app/WindowModule.h"
 #define GA_WINDOW_AVAILABLE 1
 #else
 #define GA_WINDOW_AVAILABLE 0
@@ -68,8 +68,7 @@ std::string MissingDisplay() {
 }  // namespace
 
 struct WindowLoop::Impl {
-    Render::Window window;
-    explicit Impl(const Render::WindowOptions& options) : window(options) {}
+    std::unique_ptr<Render::IWindow> window;
 };
 
 WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
@@ -79,8 +78,13 @@ WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
     }
     Render::WindowOptions options;
     options.vsync = settings.vsync;
-    impl_ = std::make_unique<Impl>(options);
-    if (!impl_->window.Ok()) error_ = "cannot open the game window: " + impl_->window.Error();
+    impl_ = std::make_unique<Impl>();
+    std::string problem;
+    impl_->window = OpenWindowModule(options, problem);
+    if (!impl_->window)
+        error_ = "cannot open the game window: " + problem;
+    else if (!impl_->window->Ok())
+        error_ = "cannot open the game window: " + impl_->window->Error();
 }
 
 LoopResult WindowLoop::Run(Engine::World& world) {
@@ -89,7 +93,7 @@ LoopResult WindowLoop::Run(Engine::World& world) {
         result.error = error_;
         return result;
     }
-    Render::Window& window = impl_->window;
+    Render::IWindow& window = *impl_->window;
     ScriptRunner* script = settings_.script;
     if (script) script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
 
@@ -109,7 +113,7 @@ LoopResult WindowLoop::Run(Engine::World& world) {
         double now = clock.Now();
         double delta = std::clamp(now - last, 0.0, kMaxFrameDelta);
         last = now;
-        world.RunFrame(delta);
+        RunLoopFrame(world, settings_, delta);
         window.Draw(world);
         ++result.frames;
         result.loopTime += delta;

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "engine/Guard.h"
+#include "engine/detail/CurlApi.h"
+#include "engine/detail/CurlLibrary.h"
 
 namespace Engine {
 namespace {
@@ -18,15 +18,11 @@ namespace {
 constexpr size_t kMaxBodyBytes = 8u << 20;
 constexpr long kMaxRedirects = 5;
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
     CURL* easy = nullptr;
     HttpClient::Completion done;
     HttpResponse response;
+    int timeoutSeconds = 0;
     std::string statusLine;  // of the last reply, after any redirect
     bool bodyTooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -55,39 +51,40 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-void Configure(CURL* easy, Transfer& t, int timeoutSeconds) {
-    curl_easy_setopt(easy, CURLOPT_URL, t.response.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+void Configure(const detail::CurlApi& curl, CURL* easy, Transfer& t) {
+    auto set = curl.easySetopt;
+    set(easy, CURLOPT_URL, t.response.url.c_str());
+    set(easy, CURLOPT_HTTPGET, 1L);
+    set(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    set(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    set(easy, CURLOPT_WRITEDATA, &t);
+    set(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    set(easy, CURLOPT_HEADERDATA, &t);
     // Signals would reach the game's threads; the resolver's timeout works without them.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    if (timeoutSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    set(easy, CURLOPT_NOSIGNAL, 1L);
+    if (t.timeoutSeconds > 0) {
+        set(easy, CURLOPT_TIMEOUT, static_cast<long>(t.timeoutSeconds));
+        set(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(t.timeoutSeconds));
     }
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    set(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-void Finish(Transfer& t, CURLcode code) {
+void Settle(Transfer& t, CURLcode code, long status, std::string_view curlMessage) {
     HttpResponse& r = t.response;
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     if (code != CURLE_OK) {
         r.result = EHttpResult::ConnectionError;
         if (t.bodyTooLarge)
             r.error = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
         else
-            r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+            r.error = t.errorBuffer[0]      ? std::string(t.errorBuffer)
+                      : curlMessage.empty() ? "transfer failed (curl code " + std::to_string(code) + ")"
+                                            : std::string(curlMessage);
     } else if (status >= 200 && status < 300) {
         r.result = EHttpResult::Success;
         r.error.clear();
@@ -97,32 +94,98 @@ void Finish(Transfer& t, CURLcode code) {
     }
 }
 
+void Finish(const detail::CurlApi& curl, Transfer& t, CURLcode code) {
+    long status = 0;
+    curl.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* message = code == CURLE_OK ? nullptr : curl.easyStrerror(code);
+    Settle(t, code, status, message ? message : "");
+}
+
 }  // namespace
 
+HttpResponse ResponseFromReply(const std::string& url, const HttpReply& reply) {
+    Transfer t;
+    t.response.url = url;
+    auto code = static_cast<CURLcode>(reply.curlCode);
+    for (const std::string& line : reply.headerLines)
+        OnHeader(const_cast<char*>(line.data()), 1, line.size(), &t);
+    for (const std::string& chunk : reply.bodyChunks)
+        if (code == CURLE_OK && OnBody(const_cast<char*>(chunk.data()), 1, chunk.size(), &t) != chunk.size())
+            code = CURLE_WRITE_ERROR;
+    Settle(t, code, reply.status, reply.curlError);
+    return std::move(t.response);
+}
+
 struct HttpClient::Impl {
+    detail::CurlLibrary& library;
+    const detail::CurlApi* curl = nullptr;  // once the library is loaded
     CURLM* multi = nullptr;
+    // Asked for before the library was there; they start at the poll that has it.
+    std::vector<std::unique_ptr<Transfer>> waiting;
+    int pollsWaited = 0;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
     // Completions waiting for the next Poll: finished ones, and requests that could not start.
     std::vector<std::unique_ptr<Transfer>> finished;
     std::vector<std::unique_ptr<Transfer>> batch;
     bool delivering = false;
 
+    explicit Impl(detail::CurlLibrary& lib) : library(lib) {}
+    bool HaveLibrary();
+    void Start(std::unique_ptr<Transfer> t);
     void Release(Transfer& t) {
         if (!t.easy) return;
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        curl->multiRemoveHandle(multi, t.easy);
+        curl->easyCleanup(t.easy);
         t.easy = nullptr;
     }
 };
 
-HttpClient::HttpClient() : impl_(new Impl) {
-    InitCurlOnce();
-    impl_->multi = curl_multi_init();
+// The frame that makes the first request is often the game's very first, and the library takes
+// longer to load than a frame lasts. So the request waits: one poll goes by untouched (a run
+// that ends after its first frame never loads the library at all), the next starts the load in
+// the background, and the one after that waits for it if it is not done yet. Once loaded, a
+// request starts at once.
+bool HttpClient::Impl::HaveLibrary() {
+    if (curl) return true;
+    if (!library.Started()) {
+        if (pollsWaited++ == 0) return false;
+        library.StartLoading();
+        return false;
+    }
+    curl = library.Wait();
+    if (curl) multi = curl->multiInit();
+    return true;
 }
+
+void HttpClient::Impl::Start(std::unique_ptr<Transfer> t) {
+    CURL* easy = curl && multi ? curl->easyInit() : nullptr;
+    if (!easy) {
+        if (!curl)
+            t->response.error = library.Error();
+        else
+            t->response.error = "cannot start a request (out of memory)";
+        finished.push_back(std::move(t));
+        return;
+    }
+    t->easy = easy;
+    Configure(*curl, easy, *t);
+    if (const CURLMcode mc = curl->multiAddHandle(multi, easy); mc != CURLM_OK) {
+        curl->easyCleanup(easy);
+        t->easy = nullptr;
+        t->response.error = curl->multiStrerror(mc);
+        finished.push_back(std::move(t));
+        return;
+    }
+    running.emplace(easy, std::move(t));
+}
+
+HttpClient::HttpClient() : HttpClient(detail::CurlLibrary::Process()) {}
+
+HttpClient::HttpClient(detail::CurlLibrary& library) : impl_(new Impl(library)) {}
 
 HttpClient::~HttpClient() {
     for (auto& [easy, t] : impl_->running) impl_->Release(*t);
-    curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) impl_->curl->multiCleanup(impl_->multi);
     delete impl_;
 }
 
@@ -130,37 +193,30 @@ void HttpClient::Get(const std::string& url, int timeoutSeconds, Completion done
     auto t = std::make_unique<Transfer>();
     t->done = std::move(done);
     t->response.url = url;
-    CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
-    if (!easy) {
-        t->response.error = "cannot start a request (out of memory)";
-        impl_->finished.push_back(std::move(t));
-        return;
-    }
-    t->easy = easy;
-    Configure(easy, *t, timeoutSeconds);
-    if (const CURLMcode mc = curl_multi_add_handle(impl_->multi, easy); mc != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        t->easy = nullptr;
-        t->response.error = curl_multi_strerror(mc);
-        impl_->finished.push_back(std::move(t));
-        return;
-    }
-    impl_->running.emplace(easy, std::move(t));
+    t->timeoutSeconds = timeoutSeconds;
+    if (impl_->curl)
+        impl_->Start(std::move(t));
+    else
+        impl_->waiting.push_back(std::move(t));
 }
 
 void HttpClient::Poll() {
     Impl& d = *impl_;
+    if (!d.waiting.empty() && d.HaveLibrary()) {
+        for (auto& t : d.waiting) d.Start(std::move(t));
+        d.waiting.clear();
+    }
     if (!d.running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(d.multi, &stillRunning);
+        d.curl->multiPerform(d.multi, &stillRunning);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(d.multi, &queued)) {
+        while (CURLMsg* msg = d.curl->multiInfoRead(d.multi, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = d.running.find(msg->easy_handle);
             if (it == d.running.end()) continue;
             std::unique_ptr<Transfer> t = std::move(it->second);
             d.running.erase(it);
-            Finish(*t, msg->data.result);
+            Finish(*d.curl, *t, msg->data.result);
             d.Release(*t);
             d.finished.push_back(std::move(t));
         }
@@ -180,7 +236,7 @@ void HttpClient::Poll() {
 }
 
 int HttpClient::Running() const {
-    return static_cast<int>(impl_->running.size());
+    return static_cast<int>(impl_->waiting.size() + impl_->running.size());
 }
 
 }  // namespace Engine

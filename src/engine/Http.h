@@ -1,11 +1,17 @@
 #pragma once
 // HTTP GET on libcurl's multi interface. Requests run inside curl; the frame loop polls, and
-// completions run on the main thread from that poll. TLS verification stays on.
+// completions run on the main thread from that poll. TLS verification stays on. libcurl itself
+// is loaded at run time, in the background, from the second poll after the first request (see
+// Http.cpp); until then requests wait, and without it they complete with a connection error.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Engine {
+namespace detail {
+class CurlLibrary;
+}
 
 enum class EHttpResult : uint8_t {
     Success,          // 2xx
@@ -21,10 +27,25 @@ struct HttpResponse {
     std::string url;
 };
 
+// What a server sent, as a transfer receives it: the header lines as they came (status lines of
+// redirects included), the body in the chunks it arrived in, the final status and curl's outcome
+// (0: the transfer completed; else its code and message).
+struct HttpReply {
+    std::vector<std::string> headerLines;
+    std::vector<std::string> bodyChunks;
+    long status = 0;
+    int curlCode = 0;
+    std::string curlError;
+};
+// The response a transfer makes of that reply, through the same steps as a real one; no network.
+// For tests and fuzzing of what completions are handed.
+HttpResponse ResponseFromReply(const std::string& url, const HttpReply& reply);
+
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
-    HttpClient();
+    HttpClient();  // on the process's libcurl
+    explicit HttpClient(detail::CurlLibrary& library);
     ~HttpClient();  // abandons running requests without calling their completions
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -12,6 +12,8 @@ public:
     void Subscribe() override;
     // Bidding is out of reach this round: the bid button shows _disableSprite and takes no taps.
     void DisableButton();
+    Engine::Button* bidButton() const { return _bid.Get(); }
+    Engine::Button* passButton() const { return _pass.Get(); }
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -15,6 +15,7 @@ public:
     void Subscribe() override;
     void SetResult(int32_t initMoney, int32_t resultMoney);
     void ReloadLevel();  // runs reload, if set
+    Engine::Button* restartButton() const { return _restartButton.Get(); }
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "engine/detail/CurlLibrary.h"
 
 namespace {
 
@@ -213,6 +214,29 @@ TEST(HttpClient, DestroyingTheClientAbandonsRunningRequests) {
         EXPECT_EQ(client.Running(), 1);
     }
     EXPECT_EQ(d.calls, 0);
+}
+
+TEST(HttpClient, LeavesTheFirstPollAloneAndFailsSoftlyWithoutTheLibrary) {
+    Engine::detail::CurlLibrary missing("libcurl-missing.so.4");
+    HttpClient client(missing);
+    Delivery first, second;
+    client.Get("http://127.0.0.1:9/ping", 5, Record(first));
+    client.Poll();
+    EXPECT_FALSE(missing.Started()) << "a run that ends after this frame must not pay for the library";
+    EXPECT_EQ(client.Running(), 1);
+    PollUntil(client, [&] { return first.calls > 0; });
+
+    ASSERT_EQ(first.calls, 1);
+    EXPECT_EQ(first.thread, std::this_thread::get_id());
+    EXPECT_EQ(first.response->result, EHttpResult::ConnectionError);
+    EXPECT_EQ(first.response->status, 0);
+    EXPECT_NE(first.response->error.find("cannot load libcurl-missing.so.4"), std::string::npos)
+        << first.response->error;
+    // Later requests fail at the next poll, without another attempt at loading.
+    client.Get("http://127.0.0.1:9/pong", 5, Record(second));
+    client.Poll();
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(client.Running(), 0);
 }
 
 }  // namespace

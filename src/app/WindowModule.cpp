@@ -1,0 +1,43 @@
+#include "app/WindowModule.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace App {
+
+std::filesystem::path WindowModulePath() {
+    if (const char* chosen = std::getenv("GA_RENDER_MODULE"); chosen && *chosen) return chosen;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // Without /proc the loader's own search path is the best there is.
+    if (ec) return Render::kModuleFile;
+    return program.parent_path() / Render::kModuleFile;
+}
+
+std::unique_ptr<Render::IWindow> OpenWindowModule(const Render::WindowOptions& options,
+                                                  std::string& error) {
+    const std::filesystem::path path = WindowModulePath();
+    // Every symbol is bound now, so a module that does not fit this program fails here, with the
+    // loader's reason, and not in the middle of a frame.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* why = dlerror();
+        error = "the window module " + path.string() +
+                " cannot be loaded: " + (why ? why : "unknown reason");
+        return nullptr;
+    }
+    auto open =
+        reinterpret_cast<Render::OpenWindowFunction>(dlsym(module, Render::kOpenWindowSymbol));
+    if (!open) {
+        error = "the window module " + path.string() + " has no " + Render::kOpenWindowSymbol;
+        return nullptr;
+    }
+    std::unique_ptr<Render::IWindow> window(open(Render::kModuleInterface, options));
+    if (!window)
+        error = "the window module " + path.string() + " is from another build of the game";
+    return window;
+}
+
+}  // namespace App
