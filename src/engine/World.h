@@ -87,6 +87,9 @@ public:
     // say so in an error line and return true.
     bool LoadSceneNow(int index);
     bool LoadSceneFile(const std::filesystem::path& file);
+    // A scene from text, replaced now as LoadSceneFile does outside callbacks; `name` stands for
+    // the file in errors. For fuzzing and tools; refused (false) inside a callback.
+    bool LoadSceneText(std::string_view text, const std::filesystem::path& name);
     int ActiveSceneIndex() const { return activeScene_; }
     int SceneLoadCount() const { return sceneLoads_; }
 
@@ -131,7 +134,7 @@ private:
     void CallLive(const char* phase, bool startedOnly, Fn&& call);
     void RebuildCallLists();
     void FlushDestroyed();
-    void ReplaceScene(const std::filesystem::path& file, int index);
+    void ReplaceScene(const std::filesystem::path& file, int index, const std::string_view* text = nullptr);
     void LoadPendingScene();  // the load that a callback asked for, at the end of the frame
     void DestroyRecursive(SceneObject& object);
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -34,7 +35,7 @@ struct Colour {
     uint8_t r, g, b;
 };
 constexpr Colour kBackground{250, 250, 247}, kAxis{60, 60, 60}, kGrid{225, 225, 220}, kLine{30, 90, 180},
-    kBand{190, 210, 240}, kGain{40, 160, 80}, kLoss{210, 60, 60}, kText{30, 30, 30};
+    kBand{190, 210, 240}, kGain{40, 160, 80}, kLoss{210, 60, 60}, kEven{150, 150, 150}, kText{30, 30, 30};
 
 struct Rect {
     int x0, y0, x1, y1;
@@ -147,20 +148,32 @@ void DrawTrajectory(Canvas& c, const std::vector<TrajectoryPoint>& points, Rect 
 }
 
 void DrawHistogram(Canvas& c, const std::vector<int32_t>& profits, Rect r) {
-    Frame(c, r, "Profit of a round (green: gain, red: loss)");
+    Frame(c, r, "Profit of a round (green: gain, grey: even, red: loss)");
     if (profits.empty()) return;
     const auto [minIt, maxIt] = std::minmax_element(profits.begin(), profits.end());
     const double lo = *minIt, hi = std::max(double(*maxIt), lo + 1);
     constexpr int kBins = 40;
-    std::vector<int> bins(kBins, 0);
-    for (int32_t p : profits) ++bins[std::min(kBins - 1, int((p - lo) / (hi - lo) * kBins))];
-    const int most = *std::max_element(bins.begin(), bins.end());
+    struct Bin {
+        int loss = 0, even = 0, gain = 0;
+        int Total() const { return loss + even + gain; }
+    };
+    std::vector<Bin> bins(kBins);
+    for (int32_t p : profits) {
+        Bin& bin = bins[std::min(kBins - 1, int((p - lo) / (hi - lo) * kBins))];
+        ++(p < 0 ? bin.loss : p == 0 ? bin.even : bin.gain);
+    }
+    int most = 1;
+    for (const Bin& bin : bins) most = std::max(most, bin.Total());
     const float binWidth = float(r.x1 - r.x0) / kBins;
+    const float perRound = float(r.y1 - r.y0) / float(most);
     for (int i = 0; i < kBins; ++i) {
-        const double start = lo + (hi - lo) * i / kBins;
-        const int height = int(double(bins[i]) / most * (r.y1 - r.y0));
-        const int x0 = r.x0 + int(i * binWidth) + 1;
-        c.Fill({x0, r.y1 - height, r.x0 + int((i + 1) * binWidth) - 1, r.y1}, start + (hi - lo) / kBins / 2 > 0 ? kGain : kLoss);
+        const int x0 = r.x0 + int(i * binWidth) + 1, x1 = r.x0 + int((i + 1) * binWidth) - 1;
+        float y = float(r.y1);
+        for (const auto& [count, colour] : {std::pair{bins[i].loss, kLoss}, {bins[i].even, kEven}, {bins[i].gain, kGain}}) {
+            const float top = y - count * perRound;
+            c.Fill({x0, int(std::lround(top)), x1, int(std::lround(y))}, colour);
+            y = top;
+        }
     }
     c.Text(fmt::format("{:.0f}", lo), float(r.x0), float(r.y1) + 22, 16, kText, 0.5f);
     c.Text(fmt::format("{:.0f}", hi), float(r.x1), float(r.y1) + 22, 16, kText, 0.5f);

@@ -90,7 +90,7 @@ struct PlayerRun::Impl {
     Engine::Button* raise = nullptr;
     Engine::Button* skip = nullptr;
     Engine::Button* next = nullptr;
-    std::vector<GarageItem*> saleOrder;
+    std::vector<Engine::Ref<GarageItem>> saleOrder;
 
     explicit Impl(const PlayerSetup& s) : setup(s), random(uint64_t{s.seed} * 0x9E3779B97F4A7C15ull + 1) {}
 
@@ -185,19 +185,19 @@ struct PlayerRun::Impl {
     // The sale: the shown items in the sale's order, one tap each, until the result shows.
     bool Sale() {
         if (!RunUntil([] { return CurrentState() == EGamestate::ItemSelecting; })) return false;
+        // Held by handle: a tap on one item may sell another standing in front of it.
         saleOrder.clear();
-        for (const auto& entry : garage->garageItems())
-            if (GarageItem* item = entry.Get()) saleOrder.push_back(item);
+        for (const Engine::Ref<GarageItem>& entry : garage->garageItems())
+            if (entry) saleOrder.push_back(entry);
         if (setup.sale == ESale::Highest) {
-            std::stable_sort(saleOrder.begin(), saleOrder.end(),
-                             [](const GarageItem* a, const GarageItem* b) { return a->cost() > b->cost(); });
+            std::stable_sort(saleOrder.begin(), saleOrder.end(), [](const auto& a, const auto& b) {
+                return a.Get()->cost() > b.Get()->cost();
+            });
         } else {
             for (size_t i = saleOrder.size(); i > 1; --i)
                 std::swap(saleOrder[i - 1], saleOrder[random.Below(uint32_t(i))]);
         }
-        // Held by handle: a tap on one item may sell another standing in front of it.
-        std::vector<Engine::Ref<GarageItem>> order(saleOrder.begin(), saleOrder.end());
-        for (const Engine::Ref<GarageItem>& item : order) {
+        for (const Engine::Ref<GarageItem>& item : saleOrder) {
             if (CurrentState() != EGamestate::ItemSelecting) break;
             if (GarageItem* alive = item.Get(); alive && alive->Owner().ActiveInHierarchy()) Tap(*alive);
         }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "app/BuildScenes.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
+#include "engine/detail/CurlLibrary.h"
 
 namespace App::Sim {
 namespace {
@@ -98,6 +100,10 @@ bool WriteAll(int fd, const std::string& text) {
 
 // A worker's lines: "R <record>", "E <error>", "G <first game error>", "I" (interrupted).
 [[noreturn]] void RunWorker(const Plan& plan, int worker, int workers, int fd) {
+    // Ctrl+C reaches a worker twice (from the terminal and forwarded by the parent); neither may
+    // end it before it has handed over the rounds it played.
+    std::signal(SIGINT, [](int) { RequestInterrupt(); });
+    std::signal(SIGTERM, [](int) { RequestInterrupt(); });
     Simulation sim;
     PlayPlayers(plan, worker, workers, sim, [&](const RoundRecord& r) { WriteAll(fd, "R " + EncodeRecord(r)); });
     if (!sim.error.empty()) WriteAll(fd, "E " + sim.error + "\n");
@@ -113,6 +119,9 @@ void RunWorkers(const Plan& plan, int workers, Simulation& sim, const Progress& 
     std::vector<std::string> pending;
     std::cout.flush();
     std::cerr.flush();
+    // A fork copies only the forking thread: a library load still running on its own thread
+    // (an earlier world's HTTP client) would leave the workers with its locks held.
+    if (Engine::detail::CurlLibrary& curl = Engine::detail::CurlLibrary::Process(); curl.Started()) curl.Wait();
     for (int w = 0; w < workers; ++w) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
@@ -151,7 +160,12 @@ void RunWorkers(const Plan& plan, int workers, Simulation& sim, const Progress& 
     size_t open = fds.size();
     std::vector<pollfd> polls(fds.size());
     char buffer[1 << 16];
+    bool forwarded = false;
     while (open > 0) {
+        if (InterruptRequested() && !forwarded) {
+            for (pid_t pid : pids) kill(pid, SIGINT);
+            forwarded = true;
+        }
         for (size_t i = 0; i < fds.size(); ++i) polls[i] = {fds[i], POLLIN, 0};
         if (poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;

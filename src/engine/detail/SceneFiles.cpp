@@ -51,9 +51,13 @@ JsonValue ReadJsonFile(const fs::path& file) {
     if (!in) throw ContentError(file.string() + ": file not found");
     std::stringstream buffer;
     buffer << in.rdbuf();
+    return ParseJsonFile(buffer.str(), file);
+}
+
+JsonValue ParseJsonFile(std::string_view text, const fs::path& file) {
     JsonValue doc;
     std::string error;
-    if (!ParseJson(buffer.str(), doc, error)) throw ContentError(file.string() + ": " + error);
+    if (!ParseJson(text, doc, error)) throw ContentError(file.string() + ": " + error);
     return doc;
 }
 
@@ -71,8 +75,9 @@ NestingGuard::~NestingGuard() {
     --resources.nesting_;
 }
 
-std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resources& resources) {
-    const JsonValue j = ReadJsonFile(file);
+namespace {
+std::vector<std::unique_ptr<SceneObject>> BuildScene(const JsonValue& j, const fs::path& file,
+                                                     Resources& resources) {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw ContentError(file.string() + ": a scene file needs an \"objects\" array");
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -88,6 +93,16 @@ std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resour
         throw NestingError(file.string() + ": " + e.what());
     }
     return roots;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resources& resources) {
+    return BuildScene(ReadJsonFile(file), file, resources);
+}
+
+std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text, const fs::path& file,
+                                                        Resources& resources) {
+    return BuildScene(ParseJsonFile(text, file), file, resources);
 }
 
 bool PointRefAt(const FieldRef& field, SceneObject& target) {
