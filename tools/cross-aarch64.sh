@@ -35,7 +35,7 @@ cd build-aarch64
 # that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
 # two that race threads or kill a forked child, which qemu-user does not emulate faithfully, and
 # the simulator's rounds of the shipped scene, whose session analytics ping over HTTP.
-skip='^(Program|GameScene|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest|Simulate)\.'
+skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest|Simulate)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
 skip+='|^headless_libraries$|^SimulateCommand\.WritesTheTableJsonCsvAndPlot$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "app/SceneDump.h"
+#include "app/Session.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -225,10 +226,20 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             } else if (const Engine::Camera* camera = Engine::Camera::Main()) {
                 glm::vec3 target = object->GetTransform().Position();
                 if (const auto* mesh = object->GetComponent<Engine::MeshRenderer>()) target = mesh->WorldBounds().center;
+                // Behind the eye the projection mirrors the point onto the screen.
+                const Engine::Transform& eye = camera->GetTransform();
+                if (!(glm::dot(target - eye.Position(), eye.Forward()) > 0.0f))
+                    return Fail(command, fmt::format("tap-at: '{}' is behind the main camera", command.argument));
                 point = camera->WorldToScreenPoint(target);
             } else {
                 return Fail(command, "tap-at: the scene has no main camera");
             }
+            // As with tap: a finger cannot reach there, and a tap on nothing would pass unnoticed.
+            if (!OnScreen(point))
+                return Fail(command, fmt::format("tap-at: '{}' shows off the screen, at {:.0f} {:.0f} (x 0 to {}, y 0 "
+                                                 "to {})",
+                                                 command.argument, point.x, point.y, Engine::Screen::ReferenceWidth,
+                                                 Engine::Screen::ReferenceHeight));
             // Said in the log, so a script written with tap-at can be replayed with plain taps.
             Engine::Log::Info("{}:{}: tap-at {} taps {:.0f} {:.0f}", script_.file, command.line, command.argument,
                               point.x, point.y);
@@ -245,6 +256,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             if (!button->interactable || !button->IsActiveAndEnabled())
                 Engine::Log::Info("{}:{}: press: the button on '{}' does not take clicks now", script_.file,
                                   command.line, command.argument);
+            if (host_.recorder) host_.recorder->Click(command.argument);
             button->Click();
             return true;
         }
@@ -262,6 +274,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
         case ECommand::Dump: {
             std::string json, problem;
             if (!DumpObject(world, command.argument, json, problem)) return Fail(command, "dump: " + problem);
+            if (host_.recorder) host_.recorder->Dump(command.argument);
             if (host_.out) *host_.out << json << '\n' << std::flush;
             return true;
         }

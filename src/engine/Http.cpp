@@ -74,17 +74,17 @@ void Configure(const detail::CurlApi& curl, CURL* easy, Transfer& t) {
     set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-void Finish(const detail::CurlApi& curl, Transfer& t, CURLcode code) {
+void Settle(Transfer& t, CURLcode code, long status, std::string_view curlMessage) {
     HttpResponse& r = t.response;
-    long status = 0;
-    curl.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     if (code != CURLE_OK) {
         r.result = EHttpResult::ConnectionError;
         if (t.bodyTooLarge)
             r.error = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
         else
-            r.error = t.errorBuffer[0] ? t.errorBuffer : curl.easyStrerror(code);
+            r.error = t.errorBuffer[0]      ? std::string(t.errorBuffer)
+                      : curlMessage.empty() ? "transfer failed (curl code " + std::to_string(code) + ")"
+                                            : std::string(curlMessage);
     } else if (status >= 200 && status < 300) {
         r.result = EHttpResult::Success;
         r.error.clear();
@@ -94,7 +94,27 @@ void Finish(const detail::CurlApi& curl, Transfer& t, CURLcode code) {
     }
 }
 
+void Finish(const detail::CurlApi& curl, Transfer& t, CURLcode code) {
+    long status = 0;
+    curl.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* message = code == CURLE_OK ? nullptr : curl.easyStrerror(code);
+    Settle(t, code, status, message ? message : "");
+}
+
 }  // namespace
+
+HttpResponse ResponseFromReply(const std::string& url, const HttpReply& reply) {
+    Transfer t;
+    t.response.url = url;
+    auto code = static_cast<CURLcode>(reply.curlCode);
+    for (const std::string& line : reply.headerLines)
+        OnHeader(const_cast<char*>(line.data()), 1, line.size(), &t);
+    for (const std::string& chunk : reply.bodyChunks)
+        if (code == CURLE_OK && OnBody(const_cast<char*>(chunk.data()), 1, chunk.size(), &t) != chunk.size())
+            code = CURLE_WRITE_ERROR;
+    Settle(t, code, reply.status, reply.curlError);
+    return std::move(t.response);
+}
 
 struct HttpClient::Impl {
     detail::CurlLibrary& library;

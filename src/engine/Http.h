@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 namespace detail {
@@ -25,6 +26,20 @@ struct HttpResponse {
     std::string body;
     std::string url;
 };
+
+// What a server sent, as a transfer receives it: the header lines as they came (status lines of
+// redirects included), the body in the chunks it arrived in, the final status and curl's outcome
+// (0: the transfer completed; else its code and message).
+struct HttpReply {
+    std::vector<std::string> headerLines;
+    std::vector<std::string> bodyChunks;
+    long status = 0;
+    int curlCode = 0;
+    std::string curlError;
+};
+// The response a transfer makes of that reply, through the same steps as a real one; no network.
+// For tests and fuzzing of what completions are handed.
+HttpResponse ResponseFromReply(const std::string& url, const HttpReply& reply);
 
 class HttpClient {
 public:

@@ -132,6 +132,12 @@ struct PreferenceStore::Db {
         // process nor a lost battery takes back a write the game was told succeeded.
         if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL"))
             return Message();
+        // Every save appends to the log; by default SQLite copies it back only at a thousand
+        // pages and never shrinks the file, so a few saves per round grow a 4 MiB log for a
+        // store of a few hundred bytes. Copied back every 16 pages and cut back to 64 KiB, the
+        // log stays small for the whole life of the game.
+        if (!Exec("PRAGMA wal_autocheckpoint = 16") || !Exec("PRAGMA journal_size_limit = 65536"))
+            return Message();
         if (schema == ESchema::Empty &&
             !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
             return Message();

@@ -72,14 +72,39 @@ std::shared_ptr<ConfigAsset> Resources::LoadAsset(std::string_view requested) {
     }
 }
 
-std::shared_ptr<ConfigAsset> Resources::RequireAsset(std::string_view requested) {
+std::shared_ptr<ConfigAsset> Resources::LoadAssetFromText(std::string_view requested, std::string_view text) {
+    const fs::path file = Resolve(requested);
+    try {
+        if (file.empty()) throw ContentError(Refused(requested));
+        const ParsedFile parsed{file, detail::ParseJsonFile(text, file)};
+        return RequireAsset(requested, &parsed);
+    } catch (const std::exception& e) {
+        Log::Error("Cannot load asset \"{}\": {}", CacheKey(requested), e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* Resources::LoadTemplateFromText(std::string_view requested, std::string_view text) {
+    const fs::path file = Resolve(requested);
+    try {
+        if (file.empty()) throw ContentError(Refused(requested));
+        const ParsedFile parsed{file, detail::ParseJsonFile(text, file)};
+        return RequireTemplate(requested, 0, &parsed).root.get();
+    } catch (const std::exception& e) {
+        Log::Error("Cannot load template \"{}\": {}", CacheKey(requested), e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<ConfigAsset> Resources::RequireAsset(std::string_view requested, const ParsedFile* parsed) {
     if (auto it = assets_.find(requested); it != assets_.end()) return it->second;
     const fs::path file = Resolve(requested);
     if (file.empty()) throw ContentError(Refused(requested));
     const std::string path = CacheKey(requested);
     if (auto it = assets_.find(path); it != assets_.end()) return it->second;
     const detail::NestingGuard nesting(*this, file.string());
-    const JsonValue j = detail::ReadJsonFile(file);
+    const JsonValue read = parsed ? JsonValue() : detail::ReadJsonFile(file);
+    const JsonValue& j = parsed ? parsed->doc : read;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
         throw ContentError(file.string() + ": an asset file needs an \"asset\" class name");
     OnlyMembers(j, {"asset", "fields"}, file);

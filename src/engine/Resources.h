@@ -55,6 +55,11 @@ public:
     // machine. Other files are skipped; a broken one is reported with one error line and skipped.
     std::vector<SceneObject*> LoadAllTemplates(std::string_view folder);
 
+    // The two readers on text instead of a file (fuzzing, tools): the result is cached under
+    // `path` as if read from its file, which names the text in errors.
+    std::shared_ptr<ConfigAsset> LoadAssetFromText(std::string_view path, std::string_view text);
+    SceneObject* LoadTemplateFromText(std::string_view path, std::string_view text);
+
     // Resolves a resource path to a file inside the resources root; empty if it would escape.
     std::filesystem::path Resolve(std::string_view path,
                                   std::string_view extension = ".json") const;
@@ -74,7 +79,7 @@ private:
     // nests `baseDepth` levels down the tree being built.
     const Template& RequireTemplate(std::string_view path, int baseDepth,
                                     const ParsedFile* parsed = nullptr);
-    std::shared_ptr<ConfigAsset> RequireAsset(std::string_view path);
+    std::shared_ptr<ConfigAsset> RequireAsset(std::string_view path, const ParsedFile* parsed = nullptr);
     std::vector<std::string> ListFolder(std::string_view folder) const;  // resource paths, sorted
 
     std::filesystem::path assetsRoot_;

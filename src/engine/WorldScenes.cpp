@@ -51,6 +51,17 @@ bool World::LoadSceneFile(const fs::path& file) {
     return sceneLoads_ != loadsBefore;
 }
 
+bool World::LoadSceneText(std::string_view text, const fs::path& name) {
+    if (const Guard::Site* caller = Guard::Innermost()) {
+        Log::Error("LoadSceneText({}) was called from {}; it only runs between frames", name.string(),
+                   Caller(*caller));
+        return false;
+    }
+    const int loadsBefore = sceneLoads_;
+    ReplaceScene(name, -1, &text);
+    return sceneLoads_ != loadsBefore;
+}
+
 void World::LoadPendingScene() {
     if (!pendingSceneFile_.empty()) {
         const fs::path file = std::move(pendingSceneFile_);
@@ -63,11 +74,11 @@ void World::LoadPendingScene() {
     }
 }
 
-void World::ReplaceScene(const fs::path& file, int index) {
+void World::ReplaceScene(const fs::path& file, int index, const std::string_view* text) {
     // Build the whole new scene first: a broken file leaves the running scene as it is.
     std::vector<std::unique_ptr<SceneObject>> fresh;
     try {
-        fresh = detail::ReadScene(file, resources_);
+        fresh = text ? detail::ReadSceneText(*text, file, resources_) : detail::ReadScene(file, resources_);
     } catch (const std::exception& e) {
         Log::Error("Cannot load scene: {}", e.what());
         return;

@@ -1,5 +1,7 @@
 #include "framework/Bootstrap.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "records/GameData.h"
@@ -11,6 +13,11 @@ void Bootstrap::Awake() {
     OnGameStartEvent.Clear();
     OnGamePreStartEvent.Clear();
     OnStateChangedEvent.Clear();
+    // Injection lets later entries win, so only the newest load's count; the previous load's
+    // stay behind them, and nothing older.
+    const size_t drop = std::min(previousLoadItems, itemsToInject.size());
+    itemsToInject.erase(itemsToInject.begin(), itemsToInject.begin() + static_cast<std::ptrdiff_t>(drop));
+    previousLoadItems = itemsToInject.size();
 }
 
 void Bootstrap::Start() {
@@ -68,6 +75,7 @@ void Bootstrap::ResetForTests() {
     gameStates.clear();
     systems.Clear();
     itemsToInject.clear();
+    previousLoadItems = 0;
     lastState = EGamestate{};
     poolClearHook = nullptr;
 }

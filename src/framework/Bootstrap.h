@@ -57,8 +57,9 @@ public:
     static inline GameState* currentState = nullptr;
     static inline std::vector<GameState*> gameStates;  // in the order the machine received them
     static inline SystemTable systems;
-    // Created empty once, never cleared: each load appends its player record, configuration
-    // and per-round record behind the earlier loads' entries.
+    // Created empty once: each load appends its player record, configuration and per-round
+    // record behind the previous load's entries. Older loads' entries are dropped at the next
+    // load's Awake, so a long session does not keep every round's records alive.
     static inline std::vector<std::shared_ptr<Engine::Object>> itemsToInject;
 
     // Tests only: forget every static (events, states, systems, the injection list, the last
@@ -78,6 +79,7 @@ private:
     std::shared_ptr<GameConfig> config;
 
     static inline EGamestate lastState{};
+    static inline size_t previousLoadItems = 0;  // where the previous load's entries begin
     static inline std::function<void()> poolClearHook;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "framework/Bootstrap.h"
@@ -91,6 +92,13 @@ void GameStateInstaller::ProcessWithSceneObjects(Machine& machine) {
             if (!child->ActiveSelf()) continue;
             GameSystem* system = child->GetComponent<GameSystem>();
             if (!system) continue;
+            if (const std::type_info* panel = system->PanelClass(); panel && !UIManager::HasUIScreen(*panel)) {
+                Engine::Log::Error("GameStateInstaller on {}: system {} on {} needs a panel of class {}, which the "
+                                   "scene lacks; it will not run",
+                                   Where(*this), SystemTable::ClassName(typeid(*system)), Where(*system),
+                                   SystemTable::ClassName(*panel));
+                continue;
+            }
             if (!table.Add(typeid(*system), system)) {
                 GameSystem* first = table.Find(typeid(*system));
                 throw std::runtime_error("GameStateInstaller on " + Where(*this) + ": system class " +

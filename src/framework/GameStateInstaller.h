@@ -14,7 +14,8 @@ namespace Tamrin {
 // bootstrap, and drives them from the bootstrap's game-start and state-changed events.
 // A broken scene (duplicate system class or state, a sub-state or first state without a
 // setuper, an empty start order) stops Start with an error naming the culprit; nothing is
-// published then and the game does not start.
+// published then and the game does not start. A system whose panel class the scene lacks is
+// reported once and left out of its state (and of the system table); the rest of the game runs.
 class GameStateInstaller : public Engine::Component {
 public:
     using Machine = FSMProcessor<EGamestate, GameState>;

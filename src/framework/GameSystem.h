@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <typeinfo>
 
 #include "engine/Component.h"
 #include "framework/SystemInterfaces.h"
@@ -23,6 +24,8 @@ public:
         v("config", config);
         v("game", game);
     }
+    // The class of panel the system cannot work without; null when it needs none.
+    virtual const std::type_info* PanelClass() const { return nullptr; }
 
 protected:
     std::shared_ptr<PlayerData> player;
@@ -31,11 +34,16 @@ protected:
 };
 
 // A system that works with a panel of class T (derived from UIScreen). The panel is looked up
-// by exact class in Start; a subclass that overrides Start calls this one first.
+// by exact class in Start; a subclass that overrides Start calls this one first. A scene without
+// such a panel is refused for this system by the state installer, which says so once and leaves
+// the system out of every state, so it never runs with an empty screen.
 template <class T>
 class GameSystemWithScreen : public GameSystem {
 public:
-    void Start() override { screen = UIManager::GetUIScreen<T>(); }
+    void Start() override {
+        if (UIManager::HasUIScreen(typeid(T))) screen = UIManager::GetUIScreen<T>();
+    }
+    const std::type_info* PanelClass() const override { return &typeid(T); }
     void VisitFields(Engine::FieldVisitor& v) override {
         v.Inherit<GameSystem>(*this);
         v("screen", screen);

@@ -97,6 +97,12 @@ UIScreen& UIManager::Required(EGamestate type, const char* operation) {
                              ToString(type));
 }
 
+bool UIManager::HasUIScreen(std::type_index type) {
+    for (const auto& [cls, panel] : uiScreens)
+        if (cls == type && panel) return true;
+    return false;
+}
+
 UIScreen* UIManager::ByClass(std::type_index type, const char* className) {
     for (const auto& [cls, panel] : uiScreens)
         if (cls == type && panel) return panel.Get();

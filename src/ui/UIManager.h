@@ -24,6 +24,7 @@ public:
     static UIScreen* GetUIScreen(EGamestate type);
     template <class T>
     static T* GetUIScreen();  // exact class; a base class does not find a subclass
+    static bool HasUIScreen(std::type_index type);  // GetUIScreen of that class would find one
     static void ChangeBackground(const std::string& sprite);  // white tint
     static void ChangeBackground(const std::string& sprite, const glm::vec4& color);
 

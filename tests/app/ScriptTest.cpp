@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -215,9 +216,9 @@ TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
     play->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
     Engine::SceneObject* eye = world.World().CreateObject("Eye");
     eye->AddComponent<Engine::Camera>();
-    eye->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Engine::SceneObject* crate = world.World().CreateObject("Crate");
-    crate->GetTransform().localPosition = {2.0f, 1.0f, 0.0f};
+    crate->GetTransform().SetLocalPosition({2.0f, 1.0f, 0.0f});
     world.Frame();
 
     EXPECT_EQ(Run("tap-at Canvas/Play"), EScriptStep::Finished) << error;
@@ -231,6 +232,33 @@ TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
     crate->SetActive(false);
     EXPECT_EQ(Run("tap-at Crate"), EScriptStep::Failed);
     EXPECT_EQ(error, "run.txt:1: tap-at: no active object at 'Crate'");
+}
+
+// Like a tap off the screen, a tap-at that could only land off it is an error, never clamped.
+TEST_F(ScriptRunnerTest, TapAtOffTheScreenOrBehindTheCameraStopsWithItsLine) {
+    Engine::SceneObject* canvas = world.World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* eye = world.World().CreateObject("Eye");
+    eye->AddComponent<Engine::Camera>();
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    const std::tuple<const char*, glm::vec3, std::string> cases[] = {
+        {"Far Right", {40.0f, 0.0f, 0.0f}, "run.txt:1: tap-at: 'Far Right' shows off the screen, at "},
+        {"Above", {0.0f, 30.0f, 0.0f}, "run.txt:1: tap-at: 'Above' shows off the screen, at "},
+        {"Behind", {0.0f, 0.0f, -20.0f}, "run.txt:1: tap-at: 'Behind' is behind the main camera"},
+        {"In The Eye", {0.0f, 0.0f, -10.0f}, "run.txt:1: tap-at: 'In The Eye' is behind the main camera"},
+    };
+    for (const auto& [name, position, message] : cases) {
+        world.World().CreateObject(name)->GetTransform().SetLocalPosition(position);
+        world.Frame();
+        EXPECT_EQ(Run(std::string("tap-at ") + name), EScriptStep::Failed) << name;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+    Engine::SceneObject* wide = world.World().CreateObject("Wide", canvas);
+    wide->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {2000.0f, 500.0f}, {200.0f, 100.0f});
+    world.Frame();
+    EXPECT_EQ(Run("tap-at Canvas/Wide"), EScriptStep::Failed);
+    EXPECT_EQ(error, "run.txt:1: tap-at: 'Canvas/Wide' shows off the screen, at 2000 500 (x 0 to 1080, y 0 to 1920)");
+    EXPECT_EQ(frames, 0) << "no tap was fed";
 }
 
 TEST_F(ScriptRunnerTest, CommandsThatCannotRunStopWithTheirLine) {

@@ -98,6 +98,22 @@ TEST(PreferenceStore, WriteSurvivesKilledProcess) {
     EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
 }
 
+// The game saves a few times a round for as long as it is played: the store's log must be
+// copied back and cut short, not grow with every save.
+TEST(PreferenceStore, LogStaysSmallOverManySaves) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite";
+    Engine::PreferenceStore store(file);
+    ASSERT_TRUE(store.Ok()) << store.Error();
+    const std::string record = R"({"_moneyCount":1000,"offer":{"itemID":0,"reset":false},"showIntro":false})";
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(store.SetString(i % 2 ? "saveKey" : "other", record + std::to_string(i)));
+    fs::path wal = file;
+    wal += "-wal";
+    EXPECT_LE(fs::file_size(wal), 128u << 10);
+    EXPECT_LE(fs::file_size(file), 64u << 10);
+    EXPECT_EQ(store.GetString("saveKey"), record + "399");
+}
+
 TEST(PreferenceStore, CreatesMissingFolderAndFile) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "not" / "yet" / "prefs.sqlite";

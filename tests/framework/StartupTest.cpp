@@ -31,6 +31,18 @@ public:
     Panel<4>* Screen() const { return screen.Get(); }
 };
 
+// Works with a panel class that no test scene has; journals every call it gets.
+class LonelyScreenUser : public Tamrin::GameSystemWithScreen<Panel<9>>,
+                         public Tamrin::IIniting,
+                         public Tamrin::IUpdating,
+                         public Tamrin::IDisposing {
+public:
+    void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<Tamrin::GameSystemWithScreen<Panel<9>>>(*this); }
+    void OnInit() override { journal.push_back("lonely.OnInit " + std::string(screen ? "screen" : "none")); }
+    void OnUpdate() override { journal.push_back("lonely.OnUpdate"); }
+    void OnDispose() override { journal.push_back("lonely.OnDispose"); }
+};
+
 class StartupTest : public FrameworkFixture {
 protected:
     void SetUp() override {
@@ -38,6 +50,8 @@ protected:
         Engine::Registry::Component<MoneyListener>("MoneyListener");
         Engine::Registry::Component<ScreenUser<1>>("ScreenUserA");
         Engine::Registry::Component<ScreenUser<2>>("ScreenUserB");
+        Engine::Registry::Component<Panel<9>>("PanelI");
+        Engine::Registry::Component<LonelyScreenUser>("LonelyScreenUser");
     }
 };
 
@@ -245,6 +259,22 @@ TEST_F(StartupTest, ReloadAppendsFreshRecordsAndLeavesOneListenerPerSignalAndEve
     EXPECT_EQ(Bootstrap::OnSaveEvent.HandlerCount(), 0u) << "the earlier load's handler was dropped";
 }
 
+// A player may play for hours: only the previous load's records stay behind the current ones.
+TEST_F(StartupTest, ManyReloadsKeepTheInjectionListToTheLastTwoLoads) {
+    Load(Scene(R"("firstGameState": 1)", {State(1, "", {Sys("ProbeA", "a")})}));
+    const std::weak_ptr<Engine::Object> firstRound = Bootstrap::itemsToInject.back();
+    for (int reload = 0; reload < 4; ++reload) {
+        Bootstrap::GameRestart(0);
+        tw.Frame();
+    }
+    ASSERT_EQ(tw.World().SceneLoadCount(), 5);
+    ASSERT_EQ(Bootstrap::itemsToInject.size(), 6u);
+    EXPECT_TRUE(firstRound.expired()) << "the first load's per-round record is released";
+    auto* a = Get<Probe<1>>("States/State1/a");
+    EXPECT_EQ(a->Player(), Bootstrap::itemsToInject[3].get());
+    EXPECT_EQ(a->Game(), Bootstrap::itemsToInject[5].get());
+}
+
 TEST_F(StartupTest, PanelSystemsTakeTheirPanelInStart) {
     Load(Scene(R"("firstGameState": 5)", {State(5, "", {Plain("ScreenUserA", "u1"), Plain("ScreenUserB", "u2")})}));
     auto* u1 = Get<ScreenUser<1>>("States/State5/u1");
@@ -253,6 +283,27 @@ TEST_F(StartupTest, PanelSystemsTakeTheirPanelInStart) {
     EXPECT_EQ(u1->Screen(), u2->Screen());
     EXPECT_EQ(u1->Screen(), Get<Panel<4>>("Canvas/Panel5"));
     EXPECT_EQ(u1->Screen()->subscribed, 1);
+}
+
+TEST_F(StartupTest, SystemWithoutItsPanelIsReportedOnceAndNeverRunsWhileTheRestPlays) {
+    Load(Scene(R"("firstGameState": 5)",
+               {State(5, R"("isRestarting": true, "allowedTransitions": [10])",
+                      {Plain("LonelyScreenUser", "lonely"), Sys("ProbeA", "a")}),
+                State(10, "", {Sys("ProbeB", "b")})}));
+    tw.Frames(3);
+    Bootstrap::ChangeGameState(EGamestate::Result);
+    tw.Frames(2);
+
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "GameStateInstaller on 'Installers': system LonelyScreenUser on 'States/State5/lonely' "
+                                "needs a panel of class PanelI, which the scene lacks; it will not run"});
+    const auto calls = Take();
+    EXPECT_TRUE(WithSuffix(calls, "lonely.").empty()) << ::testing::PrintToString(calls);
+    EXPECT_FALSE(WithSuffix(calls, "a.OnUpdate").empty());
+    EXPECT_FALSE(WithSuffix(calls, "a.OnDispose").empty());
+    EXPECT_FALSE(WithSuffix(calls, "b.OnInit").empty());
+    EXPECT_EQ(Bootstrap::GetCurrentGamestate(), EGamestate::Result);
+    EXPECT_THROW(Bootstrap::GetSystem<LonelyScreenUser>(), std::runtime_error);
 }
 
 TEST_F(StartupTest, BrokenSceneConfigurationStopsTheStartWithANamedError) {

@@ -32,14 +32,19 @@ void PelorinSender::PingUri(const std::string& uri, std::function<void(bool)> co
     Engine::World::Current().Http().Get(
         uri, SendTimeout.Seconds(),
         [uri, complete = std::move(complete)](const Engine::HttpResponse& response) {
-            if (response.result != Engine::EHttpResult::Success) {
-                complete(false);
-                Engine::Log::Error("Failed to ping pelorin " + uri + ": " + response.error);
-                return;
-            }
-            Engine::Log::Info("Pinged pelorin event");
-            complete(true);
+            OnPingDone(uri, response, complete);
         });
+}
+
+void PelorinSender::OnPingDone(const std::string& uri, const Engine::HttpResponse& response,
+                               const std::function<void(bool)>& complete) {
+    if (response.result != Engine::EHttpResult::Success) {
+        complete(false);
+        Engine::Log::Error("Failed to ping pelorin " + uri + ": " + response.error);
+        return;
+    }
+    Engine::Log::Info("Pinged pelorin event");
+    complete(true);
 }
 
 }  // namespace Pelorin

@@ -7,6 +7,10 @@
 #include "analytics/pelorin/DateTimeHelpers.h"
 #include "analytics/pelorin/Interfaces.h"
 
+namespace Engine {
+struct HttpResponse;
+}
+
 namespace Pelorin {
 
 class Settings;
@@ -23,6 +27,9 @@ public:
     std::string ApiRoot() const;
     // Returns at once; `complete` runs on the main thread when the request has finished.
     static void PingUri(const std::string& uri, std::function<void(bool succeeded)> complete);
+    // What PingUri does with the finished request: says how it went and tells `complete`.
+    static void OnPingDone(const std::string& uri, const Engine::HttpResponse& response,
+                           const std::function<void(bool succeeded)>& complete);
 
 private:
     std::string _userId;

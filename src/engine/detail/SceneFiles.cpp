@@ -51,9 +51,13 @@ JsonValue ReadJsonFile(const fs::path& file) {
     if (!in) throw ContentError(file.string() + ": file not found");
     std::stringstream buffer;
     buffer << in.rdbuf();
+    return ParseJsonFile(buffer.str(), file);
+}
+
+JsonValue ParseJsonFile(std::string_view text, const fs::path& file) {
     JsonValue doc;
     std::string error;
-    if (!ParseJson(buffer.str(), doc, error)) throw ContentError(file.string() + ": " + error);
+    if (!ParseJson(text, doc, error)) throw ContentError(file.string() + ": " + error);
     return doc;
 }
 
@@ -71,8 +75,9 @@ NestingGuard::~NestingGuard() {
     --resources.nesting_;
 }
 
-std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resources& resources) {
-    const JsonValue j = ReadJsonFile(file);
+namespace {
+std::vector<std::unique_ptr<SceneObject>> BuildScene(const JsonValue& j, const fs::path& file,
+                                                     Resources& resources) {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw ContentError(file.string() + ": a scene file needs an \"objects\" array");
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -88,6 +93,16 @@ std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resour
         throw NestingError(file.string() + ": " + e.what());
     }
     return roots;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> ReadScene(const fs::path& file, Resources& resources) {
+    return BuildScene(ReadJsonFile(file), file, resources);
+}
+
+std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text, const fs::path& file,
+                                                        Resources& resources) {
+    return BuildScene(ParseJsonFile(text, file), file, resources);
 }
 
 bool PointRefAt(const FieldRef& field, SceneObject& target) {
@@ -309,9 +324,14 @@ void TreeReader::ReadTransform(SceneObject& object, const JsonValue& j, const st
         if (!fields_->Field(*it, MakeFieldRef(key, value, FieldFlags::None), {&root, key}))
             throw ContentError(file_ + ": " + fields_->Error());
     };
-    read("position", t.localPosition);
-    read("rotation", t.localRotation);
-    read("scale", t.localScale);
+    glm::vec3 position = t.LocalPosition(), scale = t.LocalScale();
+    glm::quat rotation = t.LocalRotation();
+    read("position", position);
+    read("rotation", rotation);
+    read("scale", scale);
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    t.SetLocalScale(scale);
 }
 
 void TreeReader::ReadComponents(SceneObject& object, const JsonValue& list,
@@ -557,9 +577,9 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     remap[&src] = copy.get();
     copy->SetActive(src.ActiveSelf());
     Transform& t = copy->GetTransform();
-    t.localPosition = src.GetTransform().localPosition;
-    t.localRotation = src.GetTransform().localRotation;
-    t.localScale = src.GetTransform().localScale;
+    t.SetLocalPosition(src.GetTransform().LocalPosition());
+    t.SetLocalRotation(src.GetTransform().LocalRotation());
+    t.SetLocalScale(src.GetTransform().LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
         auto made = Registry::CreateComponent(c->TypeName());

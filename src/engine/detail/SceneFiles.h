@@ -32,6 +32,8 @@ struct NestingError : ContentError {
 
 // Reads and parses a whole JSON file; throws ContentError naming the file.
 JsonValue ReadJsonFile(const std::filesystem::path& file);
+// Parses text as if it were that file's content; throws ContentError naming the file.
+JsonValue ParseJsonFile(std::string_view text, const std::filesystem::path& file);
 
 // Objects being read and files being loaded, across every file on the way, take the stack that
 // outside input can claim; this counts one level of them for as long as it lives and refuses
@@ -48,6 +50,10 @@ struct NestingGuard {
 // The root objects of a scene file, built but attached to no world; throws ContentError.
 std::vector<std::unique_ptr<SceneObject>> ReadScene(const std::filesystem::path& file,
                                                     Resources& resources);
+// The same from a scene's text; `file` only names it in errors.
+std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text,
+                                                        const std::filesystem::path& file,
+                                                        Resources& resources);
 
 // Reads one file's objects, resolving references between them once all exist. `baseDepth` is
 // how deep in the tree being built the file's top objects sit, less one: a template read for an
