@@ -40,18 +40,27 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file, const Sessio
                    {"frameDelta", start.frameDelta},
                    {"savedRecord", start.savedRecord ? Json(*start.savedRecord) : Json(nullptr)}};
     Write(header.dump());
+    Flush();
     world_.GetInput().SetListener(this);
 }
 
 SessionRecorder::~SessionRecorder() {
-    if (Ok()) world_.GetInput().SetListener(nullptr);
+    Flush();
+    world_.GetInput().SetListener(nullptr);
 }
 
 void SessionRecorder::Write(const std::string& line) {
     if (!Ok()) return;
     out_ << line << '\n';
-    // Flushed line by line: the record of a session that crashed is the bug report.
+    unflushed_ = true;
+}
+
+// Once a frame, not per line (a moving mouse writes many): the record of a session that crashed
+// is the bug report, and it then lacks at most the frame that crashed.
+void SessionRecorder::Flush() {
+    if (!Ok() || !unflushed_) return;
     out_.flush();
+    unflushed_ = false;
     if (!out_) error_ = fmt::format("writing the session record '{}' failed", file_);
 }
 
@@ -73,6 +82,7 @@ void SessionRecorder::Frame(double delta) {
     lastDelta_ = delta;
     lastClock_ = clock;
     ++frame_;
+    Flush();
 }
 
 void SessionRecorder::Click(std::string_view path) {
@@ -85,6 +95,7 @@ void SessionRecorder::Finish() {
     if (finished_) return;
     finished_ = true;
     Write(Json({{"end", frame_}}).dump());
+    Flush();
 }
 
 void SessionRecorder::OnInput(const Engine::InputEvent& event) {

@@ -72,6 +72,7 @@ public:
 
 private:
     void Write(const std::string& line);
+    void Flush();
 
     Engine::World& world_;
     std::ofstream out_;
@@ -83,6 +84,7 @@ private:
     double lastClock_ = 0.0;
     int screenWidth_ = 0, screenHeight_ = 0;
     bool finished_ = false;
+    bool unflushed_ = false;
 };
 
 struct SessionEvent {
