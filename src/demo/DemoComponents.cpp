@@ -13,7 +13,7 @@ void Spinner::VisitFields(Engine::FieldVisitor& v) { v("degreesPerSecond", degre
 void Spinner::Update() {
     float dt = Owner().GetWorld()->GetTime().DeltaTime();
     Engine::Transform& t = GetTransform();
-    t.localRotation = t.localRotation * glm::quat(glm::radians(degreesPerSecond * dt));
+    t.SetLocalRotation(t.LocalRotation() * glm::quat(glm::radians(degreesPerSecond * dt)));
 }
 
 void Bobber::VisitFields(Engine::FieldVisitor& v) {

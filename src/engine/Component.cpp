@@ -13,8 +13,10 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
 const std::string& Component::TypeName() const { return Registry::NameOf(typeid(*this)); }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    ActivityChanged();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

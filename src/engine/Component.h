@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/Fields.h"
 #include "engine/Handle.h"
@@ -9,6 +11,12 @@ namespace Engine {
 
 class SceneObject;
 class Transform;
+class Component;
+
+namespace detail {
+template <class T>
+void StampPhases(Component& component);
+}
 
 // Base of every behaviour on a scene object. The engine calls the phases in ascending order of
 // ExecutionOrder(); an error thrown from any callback is caught at that callback, logged with the
@@ -24,8 +32,11 @@ public:
     Transform& GetTransform() const;
     const std::string& TypeName() const;  // the registered name, e.g. "Button"
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
-    bool IsActiveAndEnabled() const;
+    void SetEnabled(bool enabled);
+    inline bool IsActiveAndEnabled() const;  // defined below, once SceneObject is complete
+    // Grows whenever some component's IsActiveAndEnabled may have changed: an object's activity
+    // in the hierarchy, an enabled flag, a destruction. Lets a cache of activity skip rechecks.
+    static uint64_t ActivityVersion() { return activityVersion_; }
 
     virtual int ExecutionOrder() const { return 0; }
     virtual void VisitFields(FieldVisitor&) {}
@@ -58,15 +69,64 @@ public:
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
 
+    // The per-frame passes a component's class takes part in: a class that does not define
+    // Update (or FixedUpdate) is left out of that pass. Known from the class where it is made
+    // (AddComponent<T>, the registry's factories); any other component takes part in both.
+    enum EPhase : uint8_t { UpdatePhase = 1, FixedUpdatePhase = 2, AllPhases = 3 };
+    uint8_t Phases() const { return phases_; }
+    template <class T>
+    static constexpr uint8_t PhasesOf();
+
 private:
     friend class SceneObject;
     friend class World;
+    template <class T>
+    friend void detail::StampPhases(Component& component);
+    static void ActivityChanged() { ++activityVersion_; }
+    static inline uint64_t activityVersion_ = 0;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    uint8_t phases_ = AllPhases;
     uint64_t sequence_ = 0;  // creation order, breaks ties between equal execution orders
 };
 
+// Where a class does not declare the function itself, `&T::Update` names Component's own. A
+// class whose function cannot be named from here (private, overloaded) counts as defining it.
+template <class T>
+constexpr uint8_t Component::PhasesOf() {
+    using Phase = void (Component::*)();
+    uint8_t phases = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), Phase>) phases |= UpdatePhase;
+    } else {
+        phases |= UpdatePhase;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Phase>) phases |= FixedUpdatePhase;
+    } else {
+        phases |= FixedUpdatePhase;
+    }
+    return phases;
+}
+
+namespace detail {
+template <class T>
+void StampPhases(Component& component) {
+    component.phases_ = Component::PhasesOf<T>();
+}
+}  // namespace detail
+
+}  // namespace Engine
+
+// Component and SceneObject each need the other complete for their inline parts; whichever of
+// the two headers comes first, this point is reached with both classes defined.
+#include "engine/SceneObject.h"
+
+namespace Engine {
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
+}
 }  // namespace Engine

@@ -24,6 +24,12 @@ void Collider::Awake() {
     world.GetPhysics().Add(*this);
 }
 
+void Collider::Refresh() {
+    if (physicsId < 0) return;
+    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
+    world.GetPhysics().Refresh(*this);
+}
+
 void Collider::OnDestroy() {
     if (physicsId < 0) return;
     World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
@@ -64,8 +70,33 @@ enum class EShape : uint8_t { Box, Sphere, Box2D, Circle2D };
 btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// Bullet's pools are its steady-state memory: each overlapping pair takes one algorithm and one
+// manifold from them, and a full pool falls back to the heap. A world is made for the colliders
+// it serves, with room for a few pairs each, and made anew with more room when they outgrow it.
+constexpr int PairsPerCollider = 4;
+constexpr int SmallestPool = 32;
+
+int PoolFor(int colliders) {
+    int pool = SmallestPool;
+    while (pool < colliders * PairsPerCollider) pool *= 2;
+    return pool;
+}
+
+btDefaultCollisionConstructionInfo PoolInfo(int pool) {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = pool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = pool;
+    return info;
+}
+
 // One collision world with its own broadphase; 3D and 2D colliders live in separate ones.
 struct Space {
+    explicit Space(int pool) : pool(pool), configuration(PoolInfo(pool)) {
+        // Colliders that did not move keep their boxes; Step wakes the ones that did.
+        world.setForceUpdateAllAabbs(false);
+    }
+    int pool;
+    int members = 0;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -80,6 +111,9 @@ struct Body {
     EShape kind = EShape::Box;
     bool used = false;
     bool inWorld = false;
+    // Its Bullet pose or shape changed since the last step: Bullet keeps it active (its box is
+    // refreshed, its pairs recomputed) until that step, and asleep otherwise.
+    bool awake = false;
     glm::vec3 dims{-1.0f};  // the shape's current half extents or radius
     std::unique_ptr<btConvexInternalShape> shape;
     btCollisionObject object;
@@ -170,49 +204,91 @@ void SetBoxHalfExtents(btBoxShape& box, btVector3 half) {
 }  // namespace
 
 struct Physics::Impl {
-    Space space3D;
-    Space space2D;
+    std::unique_ptr<Space> spaces[2];  // 3D, 2D: each made when its first collider joins
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<int> freeBodies;
+    std::vector<int> awake;  // bodies with `awake` set
     std::vector<Pair> previous, current;  // sorted; swapped each step
     std::vector<Contact> contacts;
     std::vector<Pair> endedOnRemove;
+    uint64_t posesSeen = 0;  // a mark of Transform::ObservePoses
+    uint64_t activitySeen = ~uint64_t(0);
+    bool added = false;  // a collider was added since the last sync
+    bool contactsChanged = false;  // a body moved, joined or left since the last step
 
-    Space& SpaceOf(const Body& b) { return b.Is2D() ? space2D : space3D; }
+    std::unique_ptr<Space>& SpaceOf(const Body& b) { return spaces[b.Is2D() ? 1 : 0]; }
+
+    void Wake(int id) {
+        Body& b = *bodies[id];
+        contactsChanged = true;
+        if (b.awake) return;
+        b.awake = true;
+        b.object.forceActivationState(ACTIVE_TAG);
+        awake.push_back(id);
+    }
 
     void Leave(Body& b) {
         if (!b.inWorld) return;
-        SpaceOf(b).world.removeCollisionObject(&b.object);
+        Space& s = *SpaceOf(b);
+        s.world.removeCollisionObject(&b.object);
+        --s.members;
         b.inWorld = false;
+        contactsChanged = true;
     }
 
-    void Sync(Body& b) {
-        Collider* c = b.alive.Get();
-        if (!c || !c->IsActiveAndEnabled()) {
-            Leave(b);
-            return;
+    void Join(Body& b) {
+        std::unique_ptr<Space>& s = SpaceOf(b);
+        if (!s || (s->members + 1) * PairsPerCollider > s->pool) Remake(s, b.Is2D());
+        s->world.addCollisionObject(&b.object);
+        ++s->members;
+        b.inWorld = true;
+        Wake(b.object.getUserIndex());
+    }
+
+    // A new world sized for every collider of its kind that may join; the members of the old one
+    // move over and have their pairs found afresh.
+    void Remake(std::unique_ptr<Space>& space, bool twoD) {
+        int colliders = 1;
+        for (const auto& b : bodies)
+            if (b->used && b->Is2D() == twoD) ++colliders;
+        if (space) colliders = std::max(colliders, 2 * space->members);
+        auto made = std::make_unique<Space>(PoolFor(colliders));
+        for (const auto& b : bodies) {
+            if (!b->inWorld || b->Is2D() != twoD) continue;
+            space->world.removeCollisionObject(&b->object);
+            made->world.addCollisionObject(&b->object);
+            ++made->members;
+            Wake(b->object.getUserIndex());
         }
-        const Transform& t = c->GetTransform();
+        space = std::move(made);
+    }
+
+    // Writes the collider's current pose and shape into its body.
+    void Place(Body& b) {
+        const Collider& c = *b.collider;
+        const Transform& t = c.GetTransform();
         const glm::vec3 scale = glm::abs(t.LossyScale());
-        const glm::vec3 origin = glm::vec3(t.WorldMatrix() * glm::vec4(c->center, 1.0f));
+        const glm::vec3 origin = glm::vec3(t.WorldMatrix() * glm::vec4(c.center, 1.0f));
         btTransform pose;
         glm::vec3 dims(0.0f);
         if (b.Is2D()) {
             const glm::vec3 xAxis = t.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
             pose.setOrigin(btVector3(origin.x, origin.y, 0.0f));
             pose.setRotation(btQuaternion(btVector3(0, 0, 1), std::atan2(xAxis.y, xAxis.x)));
-            if (auto* box = dynamic_cast<BoxCollider2D*>(c))
-                dims = glm::vec3(box->size2D.x * scale.x * 0.5f, box->size2D.y * scale.y * 0.5f, FlatHalfDepth);
-            else if (auto* circle = dynamic_cast<CircleCollider2D*>(c))
-                dims = glm::vec3(circle->radius * std::max(scale.x, scale.y));
+            if (b.kind == EShape::Box2D) {
+                const glm::vec2 size = static_cast<const BoxCollider2D&>(c).size2D;
+                dims = glm::vec3(size.x * scale.x * 0.5f, size.y * scale.y * 0.5f, FlatHalfDepth);
+            } else {
+                dims = glm::vec3(static_cast<const CircleCollider2D&>(c).radius * std::max(scale.x, scale.y));
+            }
         } else {
             const glm::quat r = t.Rotation();
             pose.setOrigin(ToBt(origin));
             pose.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
-            if (auto* box = dynamic_cast<BoxCollider*>(c))
-                dims = box->size * scale * 0.5f;
-            else if (auto* sphere = dynamic_cast<SphereCollider*>(c))
-                dims = glm::vec3(sphere->radius * std::max({scale.x, scale.y, scale.z}));
+            if (b.kind == EShape::Box)
+                dims = static_cast<const BoxCollider&>(c).size * scale * 0.5f;
+            else
+                dims = glm::vec3(static_cast<const SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z}));
         }
         if (dims != b.dims) {
             if (b.kind == EShape::Box || b.kind == EShape::Box2D)
@@ -222,21 +298,46 @@ struct Physics::Impl {
             b.dims = dims;
             // Cached contact points belong to the old size.
             if (b.inWorld && b.object.getBroadphaseHandle()) {
-                Space& s = SpaceOf(b);
+                Space& s = *SpaceOf(b);
                 s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.object.getBroadphaseHandle(),
                                                                             &s.dispatcher);
             }
         }
         b.object.setWorldTransform(pose);
+        if (b.inWorld) Wake(b.object.getUserIndex());
+    }
+
+    // Brings one body up to date: out of the world while its collider is inactive, placed anew
+    // when it joins or (if `moved`) its pose changed.
+    void Sync(Body& b, bool moved) {
+        Collider* c = b.alive.Get();
+        if (!c || !c->IsActiveAndEnabled()) {
+            Leave(b);
+            return;
+        }
         if (!b.inWorld) {
-            SpaceOf(b).world.addCollisionObject(&b.object);
-            b.inWorld = true;
+            Place(b);
+            Join(b);
+        } else if (moved) {
+            Place(b);
         }
     }
 
-    void SyncAll() {
-        for (auto& b : bodies)
-            if (b->used) Sync(*b);
+    // Only what changed since the last call costs anything: with no pose, activity or collider
+    // added anywhere, nothing is visited; with some, only the moved bodies are placed anew.
+    void SyncChanged() {
+        const uint64_t activity = Component::ActivityVersion();
+        const bool recheck = added || activity != activitySeen;
+        if (!recheck && Transform::NewestPoseVersion() <= posesSeen) return;
+        const uint64_t seen = posesSeen;
+        posesSeen = Transform::ObservePoses();
+        activitySeen = activity;
+        added = false;
+        for (auto& b : bodies) {
+            if (!b->used) continue;
+            const bool moved = b->owner->GetTransform().PoseVersion() > seen;
+            if (recheck || (moved && b->inWorld)) Sync(*b, moved);
+        }
     }
 
     void Collect(btCollisionDispatcher& dispatcher, bool twoD) {
@@ -311,8 +412,8 @@ void Physics::Add(Collider& collider) {
     b.object.setCollisionShape(b.shape.get());
     b.object.setUserIndex(id);
     b.object.setCollisionFlags(0);
-    b.object.setActivationState(DISABLE_DEACTIVATION);
     collider.physicsId = id;
+    m.added = true;
 }
 
 void Physics::Remove(Collider& collider) {
@@ -344,14 +445,31 @@ void Physics::Remove(Collider& collider) {
     m.endedOnRemove.resize(first);
 }
 
+void Physics::Refresh(Collider& collider) {
+    Impl& m = *impl_;
+    const int id = collider.physicsId;
+    if (id < 0 || id >= int(m.bodies.size()) || m.bodies[id]->collider != &collider) return;
+    if (m.bodies[id]->inWorld) m.Place(*m.bodies[id]);
+}
+
 void Physics::Step() {
     Impl& m = *impl_;
-    m.SyncAll();
-    m.space3D.world.performDiscreteCollisionDetection();
-    m.space2D.world.performDiscreteCollisionDetection();
+    m.SyncChanged();
+    // Nothing moved, joined or left: every contact stays as it is, and nothing is reported.
+    if (!m.contactsChanged) return;
+    m.contactsChanged = false;
+    // Bodies asleep since their last move keep their boxes and manifolds; Bullet recomputes
+    // only the pairs with an awake side.
+    for (auto& s : m.spaces)
+        if (s) s->world.performDiscreteCollisionDetection();
+    for (int id : m.awake) {
+        m.bodies[id]->awake = false;
+        m.bodies[id]->object.forceActivationState(ISLAND_SLEEPING);
+    }
+    m.awake.clear();
     m.current.clear();
-    m.Collect(m.space3D.dispatcher, false);
-    m.Collect(m.space2D.dispatcher, true);
+    if (m.spaces[0]) m.Collect(m.spaces[0]->dispatcher, false);
+    if (m.spaces[1]) m.Collect(m.spaces[1]->dispatcher, true);
     std::sort(m.current.begin(), m.current.end());
     m.current.erase(std::unique(m.current.begin(), m.current.end(),
                                 [](const Pair& x, const Pair& y) { return x.SameBodies(y); }),
@@ -395,9 +513,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
         !std::isfinite(ray.origin.z))
         return false;
     // Objects moved since the last step (tweens, Update) are hit where they are now.
-    m.SyncAll();
-    btCollisionWorld& world = m.space3D.world;
-    world.updateAabbs();
+    m.SyncChanged();
+    if (!m.spaces[0]) return false;
+    btCollisionWorld& world = m.spaces[0]->world;
+    world.updateAabbs();  // the awake ones
     // No hit can lie farther than the farthest corner of the box around every collider.
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     if (objects.size() == 0) return false;

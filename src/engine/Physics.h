@@ -22,6 +22,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
     virtual bool Is2D() const { return false; }
+    // center, size and radius are read when the collider joins the collision world and whenever
+    // its object's pose changes; after changing them on a collider that stays put, call this.
+    void Refresh();
     int physicsId = -1;  // the collision world's record
 };
 
@@ -63,15 +66,20 @@ class Physics {
 public:
     Physics();
     ~Physics();
+    // The collision worlds are made when the first collider of their kind joins (a 2D world only
+    // for a 2D collider), sized to the colliders there are; a ray cast before that hits nothing.
     // The nearest hit of an active 3D collider within maxDistance (unlimited by default; the ray
     // ends just past the farthest collider, so any length works). Trigger colliders are never
     // hit: they mark areas, not things, so a thing the player taps carries a solid collider, and
     // a trigger around it does not hide it from the tap.
     bool Raycast(const Ray& ray, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity());
-    // Syncs collider poses, finds overlapping pairs and reports begins and ends.
+    // Brings moved, enabled and disabled colliders up to date, recomputes the pairs where
+    // something moved and reports begins and ends. Colliders that stand still cost nothing; a
+    // step where nothing changed does no work at all.
     void Step();
     void Add(Collider& collider);
+    void Refresh(Collider& collider);  // rereads its shape fields
     // Leaves the collision world. Contacts it had end now, reported to the other side: by the
     // next step the object's memory may be gone.
     void Remove(Collider& collider);

@@ -13,6 +13,10 @@ namespace Engine {
 
 class Component;
 class ConfigAsset;
+namespace detail {
+template <class T>
+void StampPhases(Component& component);
+}
 
 namespace Registry {
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
@@ -26,7 +30,11 @@ const std::string& NameOf(std::type_index type);  // "" if unregistered
 
 template <class T>
 void Component(const std::string& name) {
-    AddComponent(name, typeid(T), [] { return std::unique_ptr<Engine::Component>(new T()); });
+    AddComponent(name, typeid(T), [] {
+        auto component = std::make_unique<T>();
+        detail::StampPhases<T>(*component);
+        return std::unique_ptr<Engine::Component>(std::move(component));
+    });
 }
 template <class T>
 void Asset(const std::string& name) {

@@ -32,7 +32,9 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
-    activeInHierarchy_ = parentActive && activeSelf_ && IsAlive() && world_ != nullptr;
+    const bool active = parentActive && activeSelf_ && IsAlive() && world_ != nullptr;
+    if (active != activeInHierarchy_) Component::ActivityChanged();
+    activeInHierarchy_ = active;
     for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
@@ -73,9 +75,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         glm::vec3 parentScale = parent ? parent->transform_.LossyScale() : glm::vec3(1.0f);
+        glm::vec3 localScale;
         for (int i = 0; i < 3; ++i)
-            transform_.localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+            localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        transform_.SetLocalScale(localScale);
     }
+    transform_.PoseChanged();  // a new parent moves it in the world even when the local pose stays
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : world_ != nullptr);
     if (!was && activeInHierarchy_ && world_) world_->OnActivated(*this);
@@ -145,6 +150,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
 void SceneObject::AttachChild(std::unique_ptr<SceneObject> child) {
     assert(child && !child->parent_ && !child->world_ && "AttachChild takes a detached tree");
     child->parent_ = this;
+    child->transform_.PoseChanged();
     if (world_) child->SetWorldRecursive(world_);
     child->RefreshActiveInHierarchy(activeInHierarchy_);
     SceneObject* raw = child.get();

@@ -11,6 +11,10 @@ namespace Engine {
 
 class Component;
 class World;
+namespace detail {
+template <class T>
+void StampPhases(Component& component);
+}
 
 // A node of the scene: name, own active flag, parent, children in sibling order, transform,
 // components. Owned by its parent (or the world for roots); everyone else holds a Ref.
@@ -61,7 +65,9 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        detail::StampPhases<T>(*component);
+        return static_cast<T*>(AddComponent(std::move(component)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }

@@ -35,10 +35,34 @@ glm::vec3 ToEuler(const glm::quat& q) {
 glm::quat EulerToQuat(const glm::vec3& degrees) { return FromEuler(degrees); }
 glm::vec3 QuatToEuler(const glm::quat& q) { return ToEuler(q); }
 
+void Transform::SetLocalPosition(const glm::vec3& position) {
+    if (position == localPosition_) return;
+    localPosition_ = position;
+    PoseChanged();
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+    if (rotation == localRotation_) return;
+    localRotation_ = rotation;
+    PoseChanged();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+    if (scale == localScale_) return;
+    localScale_ = scale;
+    PoseChanged();
+}
+
+void Transform::StampSubtree() {
+    poseVersion_ = observed_ + 1;
+    newest_ = poseVersion_;
+    for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i)->GetTransform().PoseChanged();
+}
+
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::WorldMatrix() const {
@@ -50,41 +74,41 @@ glm::mat4 Transform::WorldMatrix() const {
 
 glm::vec3 Transform::Position() const {
     const SceneObject* parent = owner_.Parent();
-    if (!parent) return localPosition;
-    return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition, 1.0f));
+    if (!parent) return localPosition_;
+    return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     const SceneObject* parent = owner_.Parent();
     if (!parent) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition = glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f));
+    SetLocalPosition(glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Transform::Rotation() const {
-    glm::quat q = localRotation;
+    glm::quat q = localRotation_;
     for (const SceneObject* p = owner_.Parent(); p; p = p->Parent())
-        q = p->GetTransform().localRotation * q;
+        q = p->GetTransform().localRotation_ * q;
     return q;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const SceneObject* parent = owner_.Parent();
-    localRotation = parent ? glm::inverse(parent->GetTransform().Rotation()) * world : world;
+    SetLocalRotation(parent ? glm::inverse(parent->GetTransform().Rotation()) * world : world);
 }
 
 glm::vec3 Transform::LossyScale() const {
-    glm::vec3 s = localScale;
-    for (const SceneObject* p = owner_.Parent(); p; p = p->Parent()) s *= p->GetTransform().localScale;
+    glm::vec3 s = localScale_;
+    for (const SceneObject* p = owner_.Parent(); p; p = p->Parent()) s *= p->GetTransform().localScale_;
     return s;
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
-glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = FromEuler(degrees); }
+glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -14,11 +16,14 @@ glm::vec3 QuatToEuler(const glm::quat& rotation);  // each angle in [0, 360)
 // Local pose relative to the parent; the world pose is derived on request.
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner) : owner_(owner) { newest_ = poseVersion_; }
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& position);
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& rotation);
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& scale);
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
@@ -36,8 +41,31 @@ public:
     glm::vec3 Right() const;
     SceneObject& Owner() const { return owner_; }
 
+    // Change tracking for whoever caches world poses (the physics step): a reader takes a mark
+    // with ObservePoses() and later asks PoseVersion() > mark, "has my world pose changed since?".
+    // Any change of this transform's local pose, of an ancestor's, or of its parent counts; if
+    // NewestPoseVersion() <= mark, no transform anywhere has changed.
+    uint64_t PoseVersion() const { return poseVersion_; }
+    static uint64_t NewestPoseVersion() { return newest_; }
+    static uint64_t ObservePoses() { return ++observed_; }
+
 private:
+    friend class SceneObject;
+    // A transform already newer than the last mark has its whole subtree newer too (it was
+    // stamped together), so repeated moves in one step stop at once.
+    void PoseChanged() {
+        if (poseVersion_ <= observed_) StampSubtree();
+    }
+    void StampSubtree();
+
     SceneObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    uint64_t poseVersion_ = observed_ + 1;
+    // Process-wide: transforms of every world share one clock of versions.
+    static inline uint64_t observed_ = 0;
+    static inline uint64_t newest_ = 1;
 };
 
 }  // namespace Engine

@@ -40,10 +40,10 @@ glm::vec3 ReadValue(const TweenState& s, SceneObject& object) {
     switch (s.kind) {
         case ETweenKind::Move:
         case ETweenKind::MoveAxis: return t.Position();
-        case ETweenKind::MoveLocal: return t.localPosition;
+        case ETweenKind::MoveLocal: return t.LocalPosition();
         case ETweenKind::Rotate: return t.EulerAngles();
         case ETweenKind::RotateLocal: return t.LocalEulerAngles();
-        case ETweenKind::Scale: return t.localScale;
+        case ETweenKind::Scale: return t.LocalScale();
     }
     return glm::vec3(0.0f);
 }
@@ -53,7 +53,7 @@ void Apply(const TweenState& s, SceneObject& object, float eased) {
     const glm::vec3 value = s.from + (s.to - s.from) * eased;
     switch (s.kind) {
         case ETweenKind::Move: t.SetPosition(value); break;
-        case ETweenKind::MoveLocal: t.localPosition = value; break;
+        case ETweenKind::MoveLocal: t.SetLocalPosition(value); break;
         case ETweenKind::MoveAxis: {
             // Only the one axis is ours: another tween may be moving the others meanwhile.
             glm::vec3 p = t.Position();
@@ -64,7 +64,7 @@ void Apply(const TweenState& s, SceneObject& object, float eased) {
         }
         case ETweenKind::Rotate: t.SetEulerAngles(value); break;
         case ETweenKind::RotateLocal: t.SetLocalEulerAngles(value); break;
-        case ETweenKind::Scale: t.localScale = value; break;
+        case ETweenKind::Scale: t.SetLocalScale(value); break;
     }
 }
 

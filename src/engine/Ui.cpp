@@ -30,7 +30,7 @@ Placement CanvasPlacement(const SceneObject& object) {
 Placement PlaceRect(const UiRect& rect);
 
 glm::vec2 LocalShift(const SceneObject& object) {
-    return glm::vec2(object.GetTransform().localPosition);
+    return glm::vec2(object.GetTransform().LocalPosition());
 }
 
 // The placement of the nearest rect (or canvas) above; `shift` gathers the local positions of
@@ -53,7 +53,7 @@ Placement PlaceRect(const UiRect& r) {
     const glm::vec2 moved = parent.rect.min + shift * parent.scale;
     const glm::vec2 min = moved + r.anchorMin * size + r.offsetMin * parent.scale;
     const glm::vec2 max = moved + r.anchorMax * size + r.offsetMax * parent.scale;
-    const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().localScale));
+    const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().LocalScale()));
     const glm::vec2 center = (min + max) * 0.5f;
     const glm::vec2 half = (max - min) * 0.5f * own;
     return {Rect{center - half, center + half}, parent.scale * own};

@@ -41,6 +41,8 @@ World::~World() {
     DestroyInOrder(all);
     for (size_t i = 0; i < roots_.size(); ++i) DestroyRecursive(*roots_[i]);
     live_.clear();
+    updating_.clear();
+    fixedUpdating_.clear();
     pendingStart_.clear();
     routines_.reset();
     tweens_.reset();
@@ -112,8 +114,8 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
         parent->AttachChild(std::move(copy));  // wakes through OnActivated
     } else {
         // A root copy of a nested object stands where the original stands in the world.
-        raw->GetTransform().localPosition = original.GetTransform().Position();
-        raw->GetTransform().localRotation = original.GetTransform().Rotation();
+        raw->GetTransform().SetLocalPosition(original.GetTransform().Position());
+        raw->GetTransform().SetLocalRotation(original.GetTransform().Rotation());
         AttachRoot(std::move(copy));
         if (raw->ActiveInHierarchy()) OnActivated(*raw);
     }
@@ -134,8 +136,8 @@ SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& po
         raw->GetTransform().SetRotation(rotation);
         raw->SetActive(active);
     } else {
-        raw->GetTransform().localPosition = position;
-        raw->GetTransform().localRotation = rotation;
+        raw->GetTransform().SetLocalPosition(position);
+        raw->GetTransform().SetLocalRotation(rotation);
         AttachRoot(std::move(copy));
         if (raw->ActiveInHierarchy()) OnActivated(*raw);
     }
@@ -162,6 +164,7 @@ void World::DestroyComponent(Component& component) {
     // After OnDestroy: a routine it starts must not outlive the component's memory.
     routines_->StopAll(component);
     component.Kill();
+    Component::ActivityChanged();
 }
 
 void World::DestroyRemnants(SceneObject& object, bool insideDead) {
@@ -256,6 +259,7 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         if (!c->startQueued_) {
             c->startQueued_ = true;
             pendingStart_.push_back(c);
+            startsQueued_ = true;
         }
     }
 }
@@ -280,8 +284,11 @@ bool World::RunsBefore(const Component* a, const Component* b) {
 }
 
 void World::RunPendingStarts() {
-    // Components queued while inactive or disabled wait here every frame; the two lists keep
-    // their buffers so that waiting costs no allocation.
+    const uint64_t activity = Component::ActivityVersion();
+    if (!startsQueued_ && startsCheckedAt_ == activity) return;
+    // Components queued while inactive or disabled wait here; the two lists keep their buffers
+    // so that waiting costs no allocation.
+    startsQueued_ = false;
     startWaiting_.clear();
     while (!pendingStart_.empty()) {
         startBatch_.clear();
@@ -299,11 +306,19 @@ void World::RunPendingStarts() {
         }
     }
     pendingStart_.swap(startWaiting_);
+    // Activity that a Start changed meanwhile has the waiting ones retried next frame.
+    startsCheckedAt_ = activity;
 }
 
 void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
     std::sort(live_.begin(), live_.end(), RunsBefore);
+    updating_.clear();
+    fixedUpdating_.clear();
+    for (Component* c : live_) {
+        if (c->phases_ & Component::UpdatePhase) updating_.push_back(c);
+        if (c->phases_ & Component::FixedUpdatePhase) fixedUpdating_.push_back(c);
+    }
     liveDirty_ = false;
 }
 
@@ -318,7 +333,9 @@ void World::FlushDestroyed() {
     for (size_t i = 0; i < roots_.size(); ++i) DestroyRemnants(*roots_[i], false);
     destroyPending_ = false;
     // Pointers to dead components leave the call lists before their memory goes.
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
+    const auto dead = [](Component* c) { return !c->IsAlive(); };
+    for (auto* list : {&live_, &updating_, &fixedUpdating_})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                        [](Component* c) { return !c->IsAlive(); }),
                         pendingStart_.end());

@@ -128,10 +128,10 @@ private:
     void RunPendingStarts();
     void AdvanceTime(double realDelta);
     void RunFixedSteps();
-    // Calls every live component that is active and enabled (and started, if asked) in
-    // execution order, through the guard.
+    // Calls every component of `list` that is alive, active and enabled (and started, if asked)
+    // in execution order, through the guard.
     template <class Fn>
-    void CallLive(const char* phase, bool startedOnly, Fn&& call);
+    void CallEach(std::vector<Component*>& list, const char* phase, bool startedOnly, Fn&& call);
     void RebuildCallLists();
     void FlushDestroyed();
     void ReplaceScene(const std::filesystem::path& file, int index, const std::string_view* text = nullptr);
@@ -160,9 +160,15 @@ private:
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> live_;  // awake components, sorted by execution order
+    std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
+    std::vector<Component*> fixedUpdating_;  // ... FixedUpdate
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;
+    // Components that wait for Start only while inactive or disabled: nothing to retry until
+    // some activity changes or another joins the queue.
+    uint64_t startsCheckedAt_ = ~uint64_t(0);
+    bool startsQueued_ = false;
     bool liveDirty_ = false;
     bool destroyPending_ = false;
     std::vector<std::string> buildScenes_;

@@ -16,7 +16,7 @@ void World::RunFrame(double realDelta) {
     ui_->Process(*this, input_);  // UI buttons take their presses before the scene sees the pointer
     RunFixedSteps();
     RunPendingStarts();
-    CallLive("Update", true, [](Component& c) { c.Update(); });
+    CallEach(updating_, "Update", true, [](Component& c) { c.Update(); });
     routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
     if (tweens_) tweens_->Tick(time_.DeltaTime());
     queue_.Drain();
@@ -39,7 +39,7 @@ void World::AdvanceTime(double realDelta) {
 void World::RunFixedSteps() {
     int steps = 0;
     while (time_.fixedAccumulator_ >= time_.fixedDelta_ && steps < time_.maxFixedStepsPerFrame) {
-        CallLive("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+        CallEach(fixedUpdating_, "FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
         if (physics_) physics_->Step();  // contacts
         time_.fixedAccumulator_ -= time_.fixedDelta_;
         ++steps;
@@ -48,31 +48,34 @@ void World::RunFixedSteps() {
         time_.fixedAccumulator_ = time_.fixedDelta_;
 }
 
-// Components woken meanwhile join the list behind the walk; they have not started, so the frame's
-// own phases pass them by this time.
+// Components woken meanwhile join live_ behind the walk and the phase lists at the next rebuild;
+// they have not started, so the frame's own phases pass them by this time either way.
 template <class Fn>
-void World::CallLive(const char* phase, bool startedOnly, Fn&& call) {
+void World::CallEach(std::vector<Component*>& list, const char* phase, bool startedOnly, Fn&& call) {
     if (liveDirty_) RebuildCallLists();
     Guard::Phase guard(phase);
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if ((c->started_ || !startedOnly) && c->IsActiveAndEnabled()) guard.Run(*c, [&call, c] { call(*c); });
     }
 }
 
 void World::NotifyFocus(bool hasFocus) {
-    CallLive("OnApplicationFocus", false, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+    input_.Tell({InputEvent::EKind::Focus, hasFocus, {}});
+    CallEach(live_, "OnApplicationFocus", false, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void World::NotifyPause(bool paused) {
-    CallLive("OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
+    input_.Tell({InputEvent::EKind::Pause, paused, {}});
+    CallEach(live_, "OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::NotifyQuit() {
+    input_.Tell({InputEvent::EKind::Quit, false, {}});
     quitting_.ForEach([](const std::function<void()>& handler) {
         Guard::Run("an application-quitting handler", handler);
     });
-    CallLive("OnApplicationQuit", false, [](Component& c) { c.OnApplicationQuit(); });
+    CallEach(live_, "OnApplicationQuit", false, [](Component& c) { c.OnApplicationQuit(); });
     quitRequested_ = true;
 }
 

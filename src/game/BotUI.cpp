@@ -23,12 +23,12 @@ void BotUI::Awake() {
     if (!_bidWindow) Engine::Log::Error("BotUI on '{0}': _bidWindow is not set", Owner().Path());
     if (!_bidValue) Engine::Log::Error("BotUI on '{0}': _bidValue is not set", Owner().Path());
     if (!_crown) Engine::Log::Error("BotUI on '{0}': _crown is not set", Owner().Path());
-    if (_bidWindow) _bidWindow->GetTransform().localScale = glm::vec3(0.0f);
+    if (_bidWindow) _bidWindow->GetTransform().SetLocalScale(glm::vec3(0.0f));
 }
 
 void BotUI::ShowBid(int32_t bid) {
     if (_bidWindow) {
-        _bidWindow->GetTransform().localScale = glm::vec3(0.0f);
+        _bidWindow->GetTransform().SetLocalScale(glm::vec3(0.0f));
         Engine::Tween::Scale(*_bidWindow, glm::vec3(1.0f), kPopSeconds);
     }
     if (_bidValue) _bidValue->text = fmt::format("{0}", bid);
@@ -39,7 +39,7 @@ void BotUI::HideBid() {
     if (!_isShowedBid) return;
     _isShowedBid = false;
     if (!_bidWindow) return;
-    _bidWindow->GetTransform().localScale = glm::vec3(1.0f);
+    _bidWindow->GetTransform().SetLocalScale(glm::vec3(1.0f));
     Engine::Tween::Scale(*_bidWindow, glm::vec3(0.0f), kPopSeconds);
 }
 

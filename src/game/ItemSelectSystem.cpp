@@ -72,7 +72,7 @@ void ItemSelectSystem::SpawnSellParticle(const GarageItem& item) {
     if (const Engine::SoundSource* sound = _sellSound.Get()) {
         // The template plays on its own when copied; the sale only places and shrinks it.
         if (Engine::SceneObject* copy = world.Instantiate(sound->Owner(), position, noRotation))
-            copy->GetTransform().localScale = glm::vec3(1.0f / 10.0f);
+            copy->GetTransform().SetLocalScale(glm::vec3(1.0f / 10.0f));
     } else {
         Engine::Log::Error("ItemSelectSystem on '{}': field _sellSound names no sound source",
                            Owner().Path());

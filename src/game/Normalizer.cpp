@@ -22,5 +22,5 @@ void Normalizer::Awake() {
             Owner().Path());
         return;
     }
-    GetTransform().localScale = glm::vec3(1.0f / d);
+    GetTransform().SetLocalScale(glm::vec3(1.0f / d));
 }

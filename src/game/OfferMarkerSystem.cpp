@@ -33,7 +33,7 @@ void OfferMarkerSystem::Place() {
         top = {box.center.x, box.max().y, box.center.z};
     }
     const glm::vec2 screen = camera->WorldToScreenPoint(top);
-    marker->GetTransform().localPosition = glm::vec3(screen.x, screen.y - _lift, 0.0f);
+    marker->GetTransform().SetLocalPosition(glm::vec3(screen.x, screen.y - _lift, 0.0f));
 }
 
 void OfferMarkerSystem::VisitFields(Engine::FieldVisitor& v) {

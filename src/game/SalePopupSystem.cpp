@@ -29,7 +29,7 @@ void SalePopupSystem::OnUpdate() {
 
     const glm::vec2 at = Engine::World::Current().GetInput().PointerPosition();
     Engine::Tween::CancelAll(*popup);
-    popup->GetTransform().localPosition = glm::vec3(at, 0.0f);
+    popup->GetTransform().SetLocalPosition(glm::vec3(at, 0.0f));
     popup->SetActive(true);
     Engine::Ref<Engine::SceneObject> shown(popup);
     Engine::Tween::MoveLocal(*popup, glm::vec3(at.x, at.y - _rise, 0.0f), _duration).OnComplete([shown] {

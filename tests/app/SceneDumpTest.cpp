@@ -23,9 +23,9 @@ TEST(SceneDump, ShowsFlagsPoseChildrenAndFields) {
     Testing::TestWorld test;
     Engine::World& world = test.World();
     Engine::SceneObject* panel = world.CreateObject("Panel");
-    panel->GetTransform().localPosition = {10.0f, 0.0f, 0.0f};
+    panel->GetTransform().SetLocalPosition({10.0f, 0.0f, 0.0f});
     Engine::SceneObject* label = world.CreateObject("Label", panel);
-    label->GetTransform().localPosition = {0.5f, -2.0f, 0.1f};
+    label->GetTransform().SetLocalPosition({0.5f, -2.0f, 0.1f});
     auto* text = label->AddComponent<Engine::Text>();
     text->text = "Bid \"$100\"";
     text->fontSize = 36.0f;

@@ -216,9 +216,9 @@ TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
     play->AddComponent<Engine::Button>()->AddListener([&] { ++clicks; });
     Engine::SceneObject* eye = world.World().CreateObject("Eye");
     eye->AddComponent<Engine::Camera>();
-    eye->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Engine::SceneObject* crate = world.World().CreateObject("Crate");
-    crate->GetTransform().localPosition = {2.0f, 1.0f, 0.0f};
+    crate->GetTransform().SetLocalPosition({2.0f, 1.0f, 0.0f});
     world.Frame();
 
     EXPECT_EQ(Run("tap-at Canvas/Play"), EScriptStep::Finished) << error;
@@ -240,7 +240,7 @@ TEST_F(ScriptRunnerTest, TapAtOffTheScreenOrBehindTheCameraStopsWithItsLine) {
     canvas->AddComponent<Engine::Canvas>();
     Engine::SceneObject* eye = world.World().CreateObject("Eye");
     eye->AddComponent<Engine::Camera>();
-    eye->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     const std::tuple<const char*, glm::vec3, std::string> cases[] = {
         {"Far Right", {40.0f, 0.0f, 0.0f}, "run.txt:1: tap-at: 'Far Right' shows off the screen, at "},
         {"Above", {0.0f, 30.0f, 0.0f}, "run.txt:1: tap-at: 'Above' shows off the screen, at "},
@@ -248,7 +248,7 @@ TEST_F(ScriptRunnerTest, TapAtOffTheScreenOrBehindTheCameraStopsWithItsLine) {
         {"In The Eye", {0.0f, 0.0f, -10.0f}, "run.txt:1: tap-at: 'In The Eye' is behind the main camera"},
     };
     for (const auto& [name, position, message] : cases) {
-        world.World().CreateObject(name)->GetTransform().localPosition = position;
+        world.World().CreateObject(name)->GetTransform().SetLocalPosition(position);
         world.Frame();
         EXPECT_EQ(Run(std::string("tap-at ") + name), EScriptStep::Failed) << name;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;

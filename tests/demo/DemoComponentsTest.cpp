@@ -17,7 +17,7 @@ protected:
 
 TEST_F(DemoComponents, BobberTweensUpAndDownAgainAndAgain) {
     Engine::SceneObject* ball = world_.CreateObject("Ball");
-    ball->GetTransform().localPosition = {0.0f, 1.0f, 0.0f};
+    ball->GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
     auto* bobber = ball->AddComponent<Demo::Bobber>();
     bobber->height = 0.5f;
     bobber->duration = 1.0f;
@@ -58,7 +58,7 @@ BurstScene MakeBurstScene(Engine::World& world) {
     Engine::SceneObject* camera = world.CreateObject("Camera");
     camera->AddComponent<Engine::Camera>();
     Engine::SceneObject* wall = world.CreateObject("Wall");
-    wall->GetTransform().localPosition = {0.0f, 0.0f, 5.0f};
+    wall->GetTransform().SetLocalPosition({0.0f, 0.0f, 5.0f});
     wall->AddComponent<Engine::BoxCollider>();
     Engine::SceneObject* canvas = world.CreateObject("Canvas");
     canvas->AddComponent<Engine::Canvas>();

@@ -56,15 +56,15 @@ TEST_F(WorldBoundsTest, TheUnitPrimitiveIsCarriedIntoTheWorldAndBoxedAgain) {
     };
     // The parent moves, turns and scales everything below it.
     SceneObject* parent = tw.World().CreateObject("Shelf");
-    parent->GetTransform().localPosition = {10, 0, 0};
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
     parent->GetTransform().SetLocalEulerAngles({0, 90, 0});
-    parent->GetTransform().localScale = glm::vec3(2.0f);
+    parent->GetTransform().SetLocalScale(glm::vec3(2.0f));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* o = tw.World().CreateObject(c.name);
-        o->GetTransform().localPosition = c.position;
+        o->GetTransform().SetLocalPosition(c.position);
         o->GetTransform().SetLocalEulerAngles(c.euler);
-        o->GetTransform().localScale = c.scale;
+        o->GetTransform().SetLocalScale(c.scale);
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = c.mesh;
         const Bounds b = r->WorldBounds();

@@ -19,7 +19,7 @@ struct CameraTest : ::testing::Test {
     Testing::TestWorld tw;
     Camera* MakeCamera(const std::string& name, glm::vec3 position, glm::vec3 euler = {}) {
         SceneObject* o = tw.World().CreateObject(name);
-        o->GetTransform().localPosition = position;
+        o->GetTransform().SetLocalPosition(position);
         o->GetTransform().SetLocalEulerAngles(euler);
         return o->AddComponent<Camera>();
     }

@@ -309,3 +309,44 @@ TEST_F(LifecycleTest, ApplicationQuittingIsHeardBeforeTheComponentsAndAHandlerMa
     tw.World().NotifyQuit();
     EXPECT_EQ(calls, (std::vector<std::string>{"every time", "component"}));
 }
+
+namespace {
+struct Plain : Component {};
+struct Ticking : Component {
+    void Update() override {}
+};
+struct Stepping : Component {
+    void FixedUpdate() override {}
+};
+struct TickingToo : Ticking {};  // defines it through its base
+class Secretive : public Component {
+    void Update() override {}  // cannot be named from outside: taken to define it
+};
+static_assert(Component::PhasesOf<Plain>() == 0);
+static_assert(Component::PhasesOf<Ticking>() == Component::UpdatePhase);
+static_assert(Component::PhasesOf<Stepping>() == Component::FixedUpdatePhase);
+static_assert(Component::PhasesOf<TickingToo>() == Component::UpdatePhase);
+static_assert(Component::PhasesOf<Secretive>() == Component::UpdatePhase);
+}  // namespace
+
+// Components waiting for their Start are passed by while nothing changes; any change of activity
+// (even one made by another component's Start) has them tried again.
+TEST_F(LifecycleTest, WaitingStartRunsOnceItsComponentCanRun) {
+    struct Enabler : Component {
+        Component* target = nullptr;
+        int ExecutionOrder() const override { return 20; }
+        void Start() override { target->SetEnabled(true); }
+    };
+    LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Rec0", "fields": {"tag": "late"}, "enabled": false}]},
+                              {"name": "B", "active": false, "components": [{"type": "Rec10", "fields": {"tag": "off"}}]}]})");
+    SceneObject* a = tw.World().Find("A");
+    a->AddComponent<Enabler>()->target = a->GetComponent<Recorder<0>>();
+    calls.clear();
+    tw.Frames(2, 0.001);
+    EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"late.Start"}));
+    tw.Frames(5, 0.001);
+    calls.clear();
+    tw.World().Find("B")->SetActive(true);
+    tw.Frame(0.001);
+    EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"off.Start"}));
+}

@@ -24,7 +24,7 @@ struct ParticlesTest : ::testing::Test {
     void SetUp() override { Random::Seed(7); }
     ParticleEffect* MakeEffect(glm::vec3 euler = {}) {
         SceneObject* o = tw.World().CreateObject("Sparks");
-        o->GetTransform().localPosition = {1, 2, 3};
+        o->GetTransform().SetLocalPosition({1, 2, 3});
         o->GetTransform().SetLocalEulerAngles(euler);
         auto* e = o->AddComponent<ParticleEffect>();
         e->burstCount = 20;

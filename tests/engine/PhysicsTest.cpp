@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -52,7 +53,7 @@ struct PhysicsTest : ::testing::Test {
 
     SceneObject* Make(const std::string& name, EKind kind, glm::vec3 position, bool trigger = false) {
         SceneObject* o = tw.World().CreateObject(name);
-        o->GetTransform().localPosition = position;
+        o->GetTransform().SetLocalPosition(position);
         Collider* c = nullptr;
         switch (kind) {
             case EKind::Box: c = o->AddComponent<BoxCollider>(); break;
@@ -109,7 +110,7 @@ TEST_F(PhysicsTest, RaycastOfUnlimitedLengthReachesTheFarthestSolidCollider) {
         {"a limit short of it", 40, 30, false},
     };
     SceneObject* sensor = Make("Sensor", EKind::Box, {0, 0, 3}, true);
-    sensor->GetTransform().localScale = glm::vec3(4.0f);
+    sensor->GetTransform().SetLocalScale(glm::vec3(4.0f));
     Make("Aside", EKind::Box, {-50, 30, -20});  // stretches the scene's extent backwards
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,14 +143,14 @@ TEST_F(PhysicsTest, RaycastInAnEmptySceneHitsNothing) {
 TEST_F(PhysicsTest, RaycastSeesMovesScalesAndCentresWithoutWaitingForAStep) {
     SceneObject* crate = Make("Crate", EKind::Box, {0, 0, 5});
     tw.Frame(Step);
-    crate->GetTransform().localPosition = {3, 0, 5};
-    crate->GetTransform().localScale = {2, 2, 2};
+    crate->GetTransform().SetLocalPosition({3, 0, 5});
+    crate->GetTransform().SetLocalScale({2, 2, 2});
     crate->GetComponent<BoxCollider>()->center = {0, 0, -1};  // 2 units nearer after scaling
     RaycastHit hit;
     ASSERT_TRUE(Cast({3, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
     SceneObject* ball = Make("Ball", EKind::Sphere, {0, 0, 5});
-    ball->GetTransform().localScale = {1, 3, 1};  // the largest axis scales the radius
+    ball->GetTransform().SetLocalScale({1, 3, 1});  // the largest axis scales the radius
     ASSERT_TRUE(Cast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
@@ -179,11 +180,11 @@ TEST_F(PhysicsTest, ContactsBeginAndEndAsObjectsMoveInAndOut) {
         auto* logB = b->AddComponent<ContactLog>();
         tw.Frames(2, Step);
         EXPECT_EQ(logA->Take(), Events{});
-        b->GetTransform().localPosition = c.touching;
+        b->GetTransform().SetLocalPosition(c.touching);
         tw.Frames(3, Step);
         EXPECT_EQ(logA->Take(), Events{std::string(c.enter) + " B"});
         EXPECT_EQ(logB->Take(), Events{std::string(c.enter) + " A"});
-        b->GetTransform().localPosition = {5, 0, 0};
+        b->GetTransform().SetLocalPosition({5, 0, 0});
         tw.Frames(2, Step);
         EXPECT_EQ(logA->Take(), Events{std::string(c.exit) + " B"});
         EXPECT_EQ(logB->Take(), Events{std::string(c.exit) + " A"});
@@ -255,6 +256,128 @@ TEST_F(PhysicsTest, ThrowingHandlerIsLoggedAndTheOthersStillHear) {
     EXPECT_EQ(logB->events, Events{"CollisionEnter A"});
     EXPECT_EQ(b->GetComponents<ContactLog>()[1]->events, Events{});
     EXPECT_TRUE(log.Contains("relay broke"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ColliderMovedByAnAncestorBeginsAndEndsContacts) {
+    SceneObject* wall = Make("Wall", EKind::Box, {0, 0, 0});
+    auto* log = wall->AddComponent<ContactLog>();
+    SceneObject* cart = tw.World().CreateObject("Cart");
+    SceneObject* rack = tw.World().CreateObject("Rack", cart);
+    SceneObject* crate = Make("Crate", EKind::Box, {0, 0, 0});
+    crate->SetParent(rack, false);
+    rack->GetTransform().SetLocalPosition({0, 5, 0});
+    tw.Frames(2, Step);
+    EXPECT_EQ(log->Take(), Events{});
+
+    cart->GetTransform().SetLocalPosition({0, -4.5f, 0});  // two levels up
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionEnter Crate"});
+    cart->GetTransform().SetLocalScale(glm::vec3(0.1f));  // shrinks the crate away from the wall
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionExit Crate"});
+    crate->SetParent(nullptr, false);  // back at its own local pose, on the wall
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionEnter Crate"});
+}
+
+// Steps keep running while something else moves; the pair that stands still is reported once.
+TEST_F(PhysicsTest, StillPairKeepsItsContactWithoutHearingItAgain) {
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0});
+    Make("B", EKind::Sphere, {0.9f, 0, 0});
+    SceneObject* runner = Make("Runner", EKind::Sphere, {-10, 0, 0});
+    auto* log = a->AddComponent<ContactLog>();
+    for (int i = 0; i < 25; ++i) {
+        runner->GetTransform().SetLocalPosition({-10.0f + 0.4f * float(i), 0, 0});
+        tw.Frame(Step);
+    }
+    EXPECT_EQ(log->Take(), (Events{"CollisionEnter B", "CollisionEnter Runner"}));
+    a->GetTransform().SetLocalPosition({0, 0.1f, 0});  // a nudge that keeps both contacts
+    tw.Frames(3, Step);
+    EXPECT_EQ(log->Take(), Events{});
+}
+
+TEST_F(PhysicsTest, ColliderThatStopsTakingPartEndsItsContactsAndBeginsThemAgainWhenBack) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& b, SceneObject& holder)> leave, back;  // back: none if gone
+        bool atOnce;  // the end is heard within the call, not at the next step
+    };
+    const Case cases[] = {
+        {"collider disabled", [](SceneObject& b, SceneObject&) { b.GetComponent<Collider>()->SetEnabled(false); },
+         [](SceneObject& b, SceneObject&) { b.GetComponent<Collider>()->SetEnabled(true); }, false},
+        {"holder deactivated", [](SceneObject&, SceneObject& h) { h.SetActive(false); },
+         [](SceneObject&, SceneObject& h) { h.SetActive(true); }, false},
+        {"collider destroyed", [this](SceneObject& b, SceneObject&) { tw.World().Destroy(b.GetComponent<Collider>()); },
+         nullptr, true},
+        {"holder destroyed", [this](SceneObject&, SceneObject& h) { tw.World().Destroy(&h); }, nullptr, true},
+    };
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0}, true);
+    auto* log = a->AddComponent<ContactLog>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* holder = tw.World().CreateObject("Holder");
+        SceneObject* b = Make("B", EKind::Sphere, {0.5f, 0, 0});
+        b->SetParent(holder);
+        tw.Frames(2, Step);
+        EXPECT_EQ(log->Take(), Events{"TriggerEnter B"});
+        c.leave(*b, *holder);
+        if (c.atOnce) EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        tw.Frames(2, Step);
+        if (!c.atOnce) EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        EXPECT_EQ(log->Take(), Events{});
+        if (!c.back) continue;
+        c.back(*b, *holder);
+        tw.Frames(2, Step);
+        EXPECT_EQ(log->Take(), Events{"TriggerEnter B"});
+        tw.World().Destroy(holder);
+        log->Take();
+        tw.Frame(Step);
+    }
+}
+
+// The collision world is made for the colliders of the first step; a scene that fills up later
+// gets a larger one, and the contacts that were there are not heard again.
+TEST_F(PhysicsTest, CollisionWorldGrowsWithTheSceneAndKeepsItsContacts) {
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0});
+    Make("B", EKind::Box, {0.9f, 0, 0});
+    auto* log = a->AddComponent<ContactLog>();
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionEnter B"});
+    constexpr int Pairs = 60;
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < Pairs; ++i) {
+        const float x = 10.0f + 3.0f * float(i);
+        logs.push_back(Make("L" + std::to_string(i), EKind::Box, {x, 0, 0})->AddComponent<ContactLog>());
+        Make("R", EKind::Sphere, {x + 0.9f, 0, 0});
+    }
+    tw.Frames(2, Step);
+    EXPECT_EQ(log->Take(), Events{}) << "a contact from before was heard again";
+    for (int i = 0; i < Pairs; ++i) EXPECT_EQ(logs[i]->Take(), Events{"CollisionEnter R"}) << i;
+    RaycastHit hit;
+    ASSERT_TRUE(Cast({10.0f + 3.0f * (Pairs - 1), 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.object->Name(), "L" + std::to_string(Pairs - 1));
+}
+
+TEST_F(PhysicsTest, RefreshAppliesChangedShapeFieldsOfAStillCollider) {
+    SceneObject* a = Make("A", EKind::Box, {0, 0, 0});
+    SceneObject* b = Make("B", EKind::Sphere, {3, 0, 0});
+    auto* log = a->AddComponent<ContactLog>();
+    tw.Frames(2, Step);
+    auto* sphere = b->GetComponent<SphereCollider>();
+    sphere->radius = 3.0f;
+    sphere->Refresh();
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionEnter B"});
+    sphere->center = {5, 0, 0};
+    sphere->Refresh();
+    RaycastHit hit;
+    EXPECT_FALSE(Cast({0.8f, 5, 0}, {0, -1, 0}, hit)) << "the ray sees the new centre at once";
+    tw.Frame(Step);
+    EXPECT_EQ(log->Take(), Events{"CollisionExit B"});
 }
 
 }  // namespace

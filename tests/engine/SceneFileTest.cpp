@@ -156,7 +156,7 @@ TEST_F(SceneInstanceTest, AnInstanceIsACopyWithOverridesAndExtraChildren) {
     EXPECT_EQ(tw.World().Find("Hud")->GetComponent<Knob>()->other.Get(), play->GetComponent<Knob>());
 
     EXPECT_FALSE(plain->ActiveSelf());
-    EXPECT_EQ(plain->GetTransform().localPosition, glm::vec3(0, 5, 0));
+    EXPECT_EQ(plain->GetTransform().LocalPosition(), glm::vec3(0, 5, 0));
     EXPECT_EQ(plain->GetComponent<Image>()->color, glm::vec4(1));
     EXPECT_EQ(plain->Child(0)->GetComponent<Text>()->text, "?");
     SceneObject* source = tw.World().GetResources().LoadTemplate("UI/Button");

@@ -68,10 +68,10 @@ TEST_F(TemplateTest, CopyOfALiveObjectIsIndependentOfTheOriginal) {
 
     // A copy of a nested object, made a root, stands where the original stands.
     SceneObject* holder = tw.World().CreateObject("Holder");
-    holder->GetTransform().localPosition = {10, 0, 0};
+    holder->GetTransform().SetLocalPosition({10, 0, 0});
     holder->GetTransform().SetLocalEulerAngles({0, 90, 0});
     SceneObject* nested = tw.World().CreateObject("Nested", holder);
-    nested->GetTransform().localPosition = {0, 0, 2};
+    nested->GetTransform().SetLocalPosition({0, 0, 2});
     SceneObject* loose = tw.World().Instantiate(*nested);
     ASSERT_EQ(loose->Parent(), nullptr);
     const glm::vec3 want = nested->GetTransform().Position();

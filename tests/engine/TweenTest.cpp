@@ -35,23 +35,23 @@ TEST_F(TweenTest, EachKindArrivesOnTimeAndCompletesOnceAfterTheFinalValue) {
         glm::vec3 expected;
     };
     SceneObject* parent = tw.World().CreateObject("Parent");
-    parent->GetTransform().localPosition = {10, 0, 0};
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
     const std::vector<Case> cases = {
         {"Move", [](SceneObject& o) { return Tween::Move(o, {3, 4, 5}, 0.5f); },
          [](Transform& x) { return x.Position(); }, {3, 4, 5}},
         {"MoveLocal under a moved parent", [](SceneObject& o) { return Tween::MoveLocal(o, {1, 2, 3}, 0.5f); },
-         [](Transform& x) { return x.localPosition; }, {1, 2, 3}},
+         [](Transform& x) { return x.LocalPosition(); }, {1, 2, 3}},
         {"MoveY keeps x and z", [](SceneObject& o) { return Tween::MoveY(o, 7, 0.5f); },
          [](Transform& x) { return x.Position(); }, {11, 7, 3}},
         {"Scale", [](SceneObject& o) { return Tween::Scale(o, {0, 2, 0}, 0.5f); },
-         [](Transform& x) { return x.localScale; }, {0, 2, 0}},
+         [](Transform& x) { return x.LocalScale(); }, {0, 2, 0}},
         {"RotateLocal", [](SceneObject& o) { return Tween::RotateLocal(o, {0, 90, 0}, 0.5f); },
          [](Transform& x) { return x.Forward(); }, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* o = tw.World().CreateObject(c.name, parent);
-        o->GetTransform().localPosition = {1, 1, 3};
+        o->GetTransform().SetLocalPosition({1, 1, 3});
         int completions = 0;
         glm::vec3 atCompletion(-99.0f);
         c.start(*o).OnComplete([&] {
@@ -83,7 +83,7 @@ TEST_F(TweenTest, DelayHoldsTheStartAndTheStartValueIsReadWhenItEnds) {
     Tween::MoveX(*object, 2, 0.5f).SetDelay(0.5f).SetEase(EEase::Linear);
     tw.Frames(20, Dt);
     EXPECT_FLOAT_EQ(t.Position().x, 0.0f);
-    t.localPosition.x = 1.0f;  // moved by someone else before the tween begins
+    t.SetLocalPosition({1.0f, t.LocalPosition().y, t.LocalPosition().z});  // moved by someone else before the tween begins
     tw.Frames(25, Dt);
     EXPECT_NEAR(t.Position().x, 1.5f, 1e-3f);
     tw.Frames(15, Dt);
@@ -94,11 +94,11 @@ TEST_F(TweenTest, DestroyedTargetIsNeverTouchedAndItsCompletionNeverRuns) {
     bool completed = false;
     const TweenId id = Tween::Move(*object, {10, 0, 0}, 1.0f).OnComplete([&] { completed = true; }).Id();
     tw.Frames(10, Dt);
-    const glm::vec3 before = t.localPosition;
+    const glm::vec3 before = t.LocalPosition();
     tw.World().Destroy(object);
     // The queue drains after tweens tick and before destroyed objects are freed.
     glm::vec3 seen(-1.0f);
-    tw.World().Queue().Post([&, o = object] { seen = o->GetTransform().localPosition; });
+    tw.World().Queue().Post([&, o = object] { seen = o->GetTransform().LocalPosition(); });
     tw.Frame(Dt);
     EXPECT_EQ(seen, before);
     EXPECT_FALSE(Tween::IsRunning(id));
@@ -143,9 +143,9 @@ TEST_F(TweenTest, RotationTurnsEachAxisTheShortestWay) {
 TEST_F(TweenTest, ZeroDurationLandsAtTheNextTick) {
     int completions = 0;
     Tween::Scale(*object, {3, 3, 3}, 0.0f).OnComplete([&] { ++completions; });
-    EXPECT_EQ(t.localScale, glm::vec3(1.0f));
+    EXPECT_EQ(t.LocalScale(), glm::vec3(1.0f));
     tw.Frame(Dt);
-    EXPECT_EQ(t.localScale, glm::vec3(3.0f));
+    EXPECT_EQ(t.LocalScale(), glm::vec3(3.0f));
     EXPECT_EQ(completions, 1);
 }
 
@@ -183,7 +183,7 @@ TEST_F(TweenTest, CancelStopsWithoutCompletion) {
     Tween::CancelAll(*object);
     tw.Seconds(1.0);
     EXPECT_FLOAT_EQ(t.Position().x, x);
-    EXPECT_LT(t.localScale.x, 2.0f);
+    EXPECT_LT(t.LocalScale().x, 2.0f);
     EXPECT_FALSE(completed);
     EXPECT_EQ(tw.World().Tweens().Running(), 0u);
 }

@@ -67,7 +67,7 @@ TEST_F(UiTest, RectsAnchorToTheirParentRect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* panel = tw.World().CreateObject("Panel", canvas);
-        panel->GetTransform().localScale = glm::vec3(c.parentScale);
+        panel->GetTransform().SetLocalScale(glm::vec3(c.parentScale));
         auto* p = panel->AddComponent<UiRect>();
         p->anchorMin = c.parentAnchorMin, p->anchorMax = c.parentAnchorMax;
         p->offsetMin = c.parentOffsetMin, p->offsetMax = c.parentOffsetMax;
@@ -285,7 +285,7 @@ public:
 TEST_F(UiTest, TapOnAButtonIsNotSeenByTheSceneButATapElsewhereIs) {
     tw.World().CreateObject("Main Camera")->AddComponent<Camera>();
     SceneObject* crate = tw.World().CreateObject("Crate");
-    crate->GetTransform().localPosition = {0, 0, 5};
+    crate->GetTransform().SetLocalPosition({0, 0, 5});
     crate->AddComponent<BoxCollider>();
     auto* probe = tw.World().CreateObject("Probe")->AddComponent<PointerProbe>();
     int clicks = 0;
@@ -390,12 +390,12 @@ TEST_F(UiTest, LocalPositionShiftsTheRectInScaledReferencePixels) {
         SCOPED_TRACE(c.name);
         SceneObject* panel = tw.World().CreateObject("Panel", canvas);
         panel->AddComponent<UiRect>()->Place({0.5f, 0.5f}, {0, 0}, {400, 400});
-        panel->GetTransform().localPosition = c.panelPosition;
-        panel->GetTransform().localScale = glm::vec3(c.panelScale);
+        panel->GetTransform().SetLocalPosition(c.panelPosition);
+        panel->GetTransform().SetLocalScale(glm::vec3(c.panelScale));
         SceneObject* group = tw.World().CreateObject("Group", panel);
-        group->GetTransform().localPosition = c.groupPosition;
+        group->GetTransform().SetLocalPosition(c.groupPosition);
         SceneObject* box = tw.World().CreateObject("Box", group);
-        box->GetTransform().localPosition = c.boxPosition;
+        box->GetTransform().SetLocalPosition(c.boxPosition);
         auto* r = box->AddComponent<UiRect>();
         r->anchorMin = r->anchorMax = {0, 0};
         r->offsetMin = {0, 0};
@@ -437,13 +437,13 @@ TEST_F(UiTest, MoveTweenCarriesAButtonsHitAreaAndItsChildren) {
 TEST_F(UiTest, PanelMovedToAnotherPanelsWorldPositionTakesItsPlace) {
     SceneObject* column = tw.World().CreateObject("Column", canvas);
     column->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 400}, {600, 600});
-    column->GetTransform().localPosition = {50, 30, 0};
-    column->GetTransform().localScale = {0.5f, 0.5f, 1};
+    column->GetTransform().SetLocalPosition({50, 30, 0});
+    column->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     SceneObject* slots[3];
     for (int i = 0; i < 3; ++i) {
         slots[i] = tw.World().CreateObject("Slot" + std::to_string(i), column);
         slots[i]->AddComponent<UiRect>()->Place({0.5f, 0}, {0, 100}, {500, 150});
-        slots[i]->GetTransform().localPosition = {0, 200.0f * i, 0};
+        slots[i]->GetTransform().SetLocalPosition({0, 200.0f * i, 0});
     }
     const Rect first = slots[0]->GetComponent<UiRect>()->ScreenRect();
     const glm::vec3 target = slots[0]->GetTransform().Position();
@@ -473,8 +473,8 @@ TEST_F(UiTest, PanelThatIsARaycastTargetKeepsTheTapFromTheScene) {
     };
     tw.World().CreateObject("Main Camera")->AddComponent<Camera>();
     SceneObject* crate = tw.World().CreateObject("Crate");
-    crate->GetTransform().localPosition = {0, 0, 5};
-    crate->GetTransform().localScale = {20, 20, 1};  // behind every tap of the table
+    crate->GetTransform().SetLocalPosition({0, 0, 5});
+    crate->GetTransform().SetLocalScale({20, 20, 1});  // behind every tap of the table
     crate->AddComponent<BoxCollider>();
     auto* probe = tw.World().CreateObject("Probe")->AddComponent<PointerProbe>();
     UiEvents events;

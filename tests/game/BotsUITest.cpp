@@ -31,7 +31,7 @@ protected:
         return PanelObject(name).FindPath("Window/Value")->GetComponent<Engine::Text>()->text;
     }
     float WindowScale(const std::string& name) {
-        return PanelObject(name).FindChild("Window")->GetTransform().localScale.x;
+        return PanelObject(name).FindChild("Window")->GetTransform().LocalScale().x;
     }
 };
 

@@ -24,7 +24,7 @@ TEST(Bouncing, ScaleFollowsTheSineBetweenOneAndOnePointTwoFive) {
         object->AddComponent<Bouncing>();
         constexpr int frames = 60;
         tw.Frames(frames, c.seconds / frames);
-        Testing::ExpectNear(object->GetTransform().localScale, glm::vec3(c.scale), 1e-4f);
+        Testing::ExpectNear(object->GetTransform().LocalScale(), glm::vec3(c.scale), 1e-4f);
     }
 }
 

@@ -315,7 +315,7 @@ TEST_F(ItemSelectSystemTest, SaleLeavesAPlayingBurstAndATenthScaleSoundWhereTheI
             << "copies carry no rotation";
     }
     EXPECT_TRUE(sparks->GetComponent<Engine::ParticleEffect>()->IsPlaying());
-    EXPECT_EQ(coin->GetTransform().localScale, glm::vec3(0.1f));
+    EXPECT_EQ(coin->GetTransform().LocalScale(), glm::vec3(0.1f));
     EXPECT_EQ(coin->GetComponent<Engine::SoundSource>()->PlayCount(), 1)
         << "the copy plays on its own, once";
 }

@@ -33,7 +33,7 @@ TEST_F(NormalizerTest, DiagonalOfTheWorldBoxBecomesOneUnit) {
                               c.mesh + R"(}}, {"type": "Normalizer"}]}]})");
         ASSERT_TRUE(tw.World().LoadSceneFile(tw.Assets().Path() / "Scenes/Item.json"));
         Engine::SceneObject* item = Find("Item");
-        Testing::ExpectNear(item->GetTransform().localScale, glm::vec3(c.expected), 1e-5f);
+        Testing::ExpectNear(item->GetTransform().LocalScale(), glm::vec3(c.expected), 1e-5f);
         EXPECT_NEAR(glm::length(item->GetComponent<Engine::MeshRenderer>()->WorldBounds().size()),
                     c.diagonal, 1e-5f);
     }
@@ -61,7 +61,7 @@ TEST_F(NormalizerTest, EmptyBoxOrNoRendererKeepsTheScaleWithOneError) {
                 c.scale, c.components));
         ASSERT_TRUE(tw.World().LoadSceneFile(tw.Assets().Path() / "Scenes/Item.json"));
         tw.Frame();
-        Testing::ExpectNear(Find("Item")->GetTransform().localScale, glm::vec3(c.scale), 0.0f);
+        Testing::ExpectNear(Find("Item")->GetTransform().LocalScale(), glm::vec3(c.scale), 0.0f);
         EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
     }
 }

@@ -218,13 +218,13 @@ TEST_F(WindowTest, DrawsTheDemoSceneLitPrimitivesOverTheSky) {
 // 2-unit box covers a fifth of the height and as many pixels across.
 TEST_F(WindowTest, OrthographicCameraKeepsSquaresSquare) {
     Engine::SceneObject* cameraObject = World().CreateObject("Camera");
-    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    cameraObject->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 5.0f;
     camera->skyBottomColor = camera->clearColor;
     Engine::SceneObject* box = World().CreateObject("Box");
-    box->GetTransform().localScale = glm::vec3(2.0f);
+    box->GetTransform().SetLocalScale(glm::vec3(2.0f));
     box->AddComponent<Engine::MeshRenderer>()->color = {1.0f, 0.0f, 1.0f, 1.0f};  // unlit: no light
     Frames(1);
     Picture picture = Shoot();
@@ -302,7 +302,7 @@ TEST_F(WindowTest, TextScalesWithItsPanel) {
     auto isWhite = [](vec4 p) { return p.r > 0.9f && p.g > 0.9f && p.b > 0.9f; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale);
-        panel->GetTransform().localScale = glm::vec3(c.scale, c.scale, 1.0f);
+        panel->GetTransform().SetLocalScale(glm::vec3(c.scale, c.scale, 1.0f));
         Frames(1);
         Picture picture = Shoot();
         // In pixels the panel spans x 70..470 and y 430..530 at scale 1; the text x 120..420.
@@ -566,7 +566,7 @@ namespace {
 
 TEST_F(WindowTest, MaterialSlotsGiveTheMeshItsColourAndShading) {
     Engine::SceneObject* cameraObject = World().CreateObject("Camera");
-    cameraObject->GetTransform().localPosition = {0.0f, 0.0f, -10.0f};
+    cameraObject->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 5.0f;
@@ -593,8 +593,8 @@ TEST_F(WindowTest, MaterialSlotsGiveTheMeshItsColourAndShading) {
     };
     for (const Case& c : cases) {
         Engine::SceneObject* box = World().CreateObject(c.name);
-        box->GetTransform().localPosition = {c.at.x, c.at.y, 0.0f};
-        box->GetTransform().localScale = glm::vec3(1.6f);
+        box->GetTransform().SetLocalPosition({c.at.x, c.at.y, 0.0f});
+        box->GetTransform().SetLocalScale(glm::vec3(1.6f));
         auto* renderer = box->AddComponent<Engine::MeshRenderer>();
         renderer->color = {0.0f, 1.0f, 0.0f, 1.0f};  // never shown: the slot wins
         renderer->materials = {c.slot};
@@ -636,7 +636,7 @@ TEST_F(WindowTest, WidgetsDrawWhereTheyTakeTaps) {
     Frames(1);
     EXPECT_LT(Distance(Shoot().At(centre), {1, 0, 0, 1}), 0.02f);
 
-    red->GetTransform().localPosition = {0.0f, 500.0f, 0.0f};  // reference pixels, downwards
+    red->GetTransform().SetLocalPosition({0.0f, 500.0f, 0.0f});  // reference pixels, downwards
     Frames(1);
     Picture picture = Shoot();
     EXPECT_LT(Distance(picture.At(centre), {0, 0, 1, 1}), 0.02f);

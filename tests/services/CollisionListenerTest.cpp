@@ -73,7 +73,7 @@ TEST_F(CollisionListenerTest, ContactsOfTheCollisionWorldReachTheEvents) {
         SCOPED_TRACE(c.expectedBegin);
         SceneObject* a = world.World().CreateObject("A");
         SceneObject* b = world.World().CreateObject("B");
-        b->GetTransform().localPosition = {0.5f, 0.0f, 0.0f};
+        b->GetTransform().SetLocalPosition({0.5f, 0.0f, 0.0f});
         Engine::Collider* collider = c.is2D ? static_cast<Engine::Collider*>(a->AddComponent<Engine::BoxCollider2D>())
                                             : a->AddComponent<Engine::BoxCollider>();
         collider->isTrigger = c.trigger;
@@ -102,7 +102,7 @@ TEST_F(CollisionListenerTest, ContactsOfTheCollisionWorldReachTheEvents) {
         }
         world.Frames(5);
         EXPECT_EQ(heard, (std::vector<std::string>{c.expectedBegin}));
-        b->GetTransform().localPosition = {5.0f, 0.0f, 0.0f};
+        b->GetTransform().SetLocalPosition({5.0f, 0.0f, 0.0f});
         world.Frames(5);
         EXPECT_EQ(heard, (std::vector<std::string>{c.expectedBegin, c.expectedEnd}));
         world.World().Destroy(a);

@@ -324,9 +324,14 @@ void TreeReader::ReadTransform(SceneObject& object, const JsonValue& j, const st
         if (!fields_->Field(*it, MakeFieldRef(key, value, FieldFlags::None), {&root, key}))
             throw ContentError(file_ + ": " + fields_->Error());
     };
-    read("position", t.localPosition);
-    read("rotation", t.localRotation);
-    read("scale", t.localScale);
+    glm::vec3 position = t.LocalPosition(), scale = t.LocalScale();
+    glm::quat rotation = t.LocalRotation();
+    read("position", position);
+    read("rotation", rotation);
+    read("scale", scale);
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    t.SetLocalScale(scale);
 }
 
 void TreeReader::ReadComponents(SceneObject& object, const JsonValue& list,
@@ -572,9 +577,9 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     remap[&src] = copy.get();
     copy->SetActive(src.ActiveSelf());
     Transform& t = copy->GetTransform();
-    t.localPosition = src.GetTransform().localPosition;
-    t.localRotation = src.GetTransform().localRotation;
-    t.localScale = src.GetTransform().localScale;
+    t.SetLocalPosition(src.GetTransform().LocalPosition());
+    t.SetLocalRotation(src.GetTransform().LocalRotation());
+    t.SetLocalScale(src.GetTransform().LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
         auto made = Registry::CreateComponent(c->TypeName());

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+// Grandparent > Parent > Child > Grandchild, and Parent's sibling Aunt.
+struct TransformTest : ::testing::Test {
+    Testing::TestWorld tw;
+    SceneObject* grandparent = tw.World().CreateObject("Grandparent");
+    SceneObject* parent = tw.World().CreateObject("Parent", grandparent);
+    SceneObject* aunt = tw.World().CreateObject("Aunt", grandparent);
+    SceneObject* child = tw.World().CreateObject("Child", parent);
+    SceneObject* grandchild = tw.World().CreateObject("Grandchild", child);
+};
+
+TEST_F(TransformTest, PoseVersionGrowsWhenTheWorldPoseMayHaveChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(TransformTest&)> change;
+        const char* changed;  // initials of the objects whose world pose changed: P C G A
+    };
+    const Case cases[] = {
+        {"own position",
+         [](TransformTest& t) {
+             t.child->GetTransform().SetLocalPosition({1, 0, 0});
+         },
+         "CG"},
+        {"own rotation",
+         [](TransformTest& t) {
+             t.child->GetTransform().SetLocalEulerAngles({0, 30, 0});
+         },
+         "CG"},
+        {"world position",
+         [](TransformTest& t) {
+             t.child->GetTransform().SetPosition({0, 2, 0});
+         },
+         "CG"},
+        {"grandparent's scale",
+         [](TransformTest& t) {
+             t.grandparent->GetTransform().SetLocalScale({2, 2, 2});
+         },
+         "PCGA"},
+        {"the same value again",
+         [](TransformTest& t) {
+             t.parent->GetTransform().SetLocalPosition({0, 0, 0});
+         },
+         ""},
+        {"a child moving",
+         [](TransformTest& t) {
+             t.grandchild->GetTransform().SetLocalPosition({0, 0, 3});
+         },
+         "G"},
+        {"a new parent, local pose kept",
+         [](TransformTest& t) { t.child->SetParent(t.aunt, false); }, "CG"},
+        {"a sibling place", [](TransformTest& t) { t.aunt->SetAsFirstSibling(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t mark = Transform::ObservePoses();
+        c.change(*this);
+        const std::string changed = c.changed;
+        const std::pair<char, SceneObject*> objects[] = {
+            {'P', parent}, {'C', child}, {'G', grandchild}, {'A', aunt}};
+        for (const auto& [initial, object] : objects)
+            EXPECT_EQ(object->GetTransform().PoseVersion() > mark,
+                      changed.find(initial) != std::string::npos)
+                << object->Name();
+        EXPECT_EQ(Transform::NewestPoseVersion() > mark, !changed.empty());
+        child->SetParent(parent, false);
+    }
+}
+
+// Moves after the first in one observation stop early; they must still reach every descendant
+// that a later observation has not seen moving.
+TEST_F(TransformTest, EveryMoveBetweenTwoObservationsReachesTheWholeSubtree) {
+    Transform::ObservePoses();
+    child->GetTransform().SetLocalPosition({1, 0, 0});
+    parent->GetTransform().SetLocalPosition({1, 0, 0});  // Child stamped already: stops there
+    const uint64_t mark = Transform::ObservePoses();
+    grandparent->GetTransform().SetLocalPosition({0, 1, 0});
+    child->GetTransform().SetLocalPosition({2, 0, 0});
+    EXPECT_GT(grandchild->GetTransform().PoseVersion(), mark);
+    const uint64_t next = Transform::ObservePoses();
+    parent->GetTransform().SetLocalPosition({3, 0, 0});
+    EXPECT_GT(grandchild->GetTransform().PoseVersion(), next);
+    EXPECT_LE(aunt->GetTransform().PoseVersion(), next);
+}
+
+}  // namespace
