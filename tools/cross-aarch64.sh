@@ -32,11 +32,11 @@ cd build-aarch64
 # Left out under emulation, all of them run natively in CI: the tests that start the game binary
 # as a child process, headless_libraries among them (the kernel here cannot run an ARM program
 # without binfmt support; the seeded round below runs it under qemu-user directly), the ones
-# that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
-# and two that race threads or kill a forked child, which qemu-user does not emulate faithfully.
+# that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user;
+# the scene fuzz replay plays the shipped scene, whose analytics ping one), and two that race threads or kill a forked child, which qemu-user does not emulate faithfully.
 skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
-skip+='|^headless_libraries$'
+skip+='|^headless_libraries$|^fuzz_replay_scene$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"
 
 # The same seeded round on both CPUs must end in the same state: the dumps of the money, the
