@@ -34,7 +34,7 @@ cd build-aarch64
 # without binfmt support; the seeded round below runs it under qemu-user directly), the ones
 # that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
 # and two that race threads or kill a forked child, which qemu-user does not emulate faithfully.
-skip='^(Program|GameScene|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
+skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
 skip+='|^headless_libraries$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"

@@ -15,6 +15,7 @@
 #include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
 #include "app/Script.h"
+#include "app/Session.h"
 #include "app/Types.h"
 #include "app/WindowLoop.h"
 #include "app/simulate/Simulate.h"
@@ -25,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "services/PlayerDataInstaller.h"
 
 namespace App {
 namespace {
@@ -64,6 +66,41 @@ std::string CheckFolders(const Options& options) {
     return {};
 }
 
+// What a record sets itself: the replay starts as the session did.
+std::string CheckReplayOptions(const Options& options) {
+    if (!options.script.empty()) return "--replay plays the record's input; it takes no --script";
+    if (options.seed || !options.scene.empty() || options.utcStart)
+        return "--replay takes the seed, the scene and the UTC start from the record";
+    return {};
+}
+
+// A replay without --data-dir must not touch the player's own saves: it plays in a folder of its
+// own, gone afterwards.
+class ScratchDataDir {
+public:
+    ScratchDataDir() {
+        std::error_code ec;
+        for (std::random_device entropy; path_.empty() || std::filesystem::exists(path_, ec);)
+            path_ = std::filesystem::temp_directory_path(ec) / ("garage-auction-replay-" + std::to_string(entropy()));
+        std::filesystem::create_directories(path_, ec);
+    }
+    ~ScratchDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& saved) {
+    if (saved)
+        world.Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
+    else
+        world.Prefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
+}
+
 // Each file mapped into the process, once, in address order: the shared libraries a run loaded
 // show here, also those opened at run time.
 void PrintMappedFiles(std::ostream& out) {
@@ -93,11 +130,26 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
 
+    // A replay brings its own seed, scene and start; the record is checked whole before anything starts.
+    std::optional<Session> replay;
+    if (!options.replay.empty()) {
+        std::string problem = CheckReplayOptions(options);
+        if (problem.empty()) {
+            replay = LoadSession(options.replay);
+            problem = replay->error;
+        }
+        if (!problem.empty()) {
+            err << kProgram << ": " << problem << '\n';
+            return kExitUsage;
+        }
+    }
+    const bool headless = options.headless || replay;
+
     // The whole script is checked before anything starts.
     std::unique_ptr<ScriptRunner> runner;
     if (!options.script.empty()) {
         Script script = LoadScript(options.script);
-        if (script.Ok() && options.headless) script.error = CheckScriptForHeadless(script);
+        if (script.Ok() && headless) script.error = CheckScriptForHeadless(script);
         if (!script.Ok()) {
             err << kProgram << ": " << script.error << '\n';
             return kExitUsage;
@@ -115,7 +167,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             return kExitFailure;
         }
     }
-    const std::vector<std::string> buildScenes = BuildScenes(assetsRoot, options.scene);
+    const std::vector<std::string> buildScenes = BuildScenes(assetsRoot, replay ? replay->start.scene : options.scene);
     if (options.command == "validate") {
         RegisterAllTypes();
         return PrintReport(ValidateScene(assetsRoot, buildScenes[0]), buildScenes[0], out);
@@ -128,27 +180,42 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     if (!options.logFile.empty()) Engine::Log::CopyToFile(options.logFile.string());
-    Engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+    const uint32_t seed = replay ? replay->start.seed : options.seed ? *options.seed : std::random_device{}();
+    Engine::Random::Seed(seed);
     RegisterAllTypes();
-    if (!options.dataDir.empty()) Engine::Platform::SetDataDir(options.dataDir);
+    std::unique_ptr<ScratchDataDir> scratch;
+    if (replay && options.dataDir.empty()) scratch = std::make_unique<ScratchDataDir>();
+    if (!options.dataDir.empty() || scratch) Engine::Platform::SetDataDir(scratch ? scratch->Path() : options.dataDir);
 
     Engine::WorldOptions worldOptions;
     worldOptions.assetsRoot = assetsRoot;
     std::shared_ptr<Engine::ManualClock> manualClock;
-    if (options.headless) {
+    std::shared_ptr<FrameClock> frameClock;
+    if (headless) {
         manualClock = std::make_shared<Engine::ManualClock>();
+        if (replay) manualClock->Set(replay->start.clock);
         worldOptions.clock = manualClock;
+    } else if (!options.record.empty()) {
+        frameClock = std::make_shared<FrameClock>();
+        worldOptions.clock = frameClock;
     }
     // Taken before the world exists, so nothing reads the simulated UTC clock before it is set.
-    double startUtc = options.utcStart ? *options.utcStart : Engine::Platform::UtcNow();
+    double startUtc = replay            ? replay->start.utcStart
+                      : options.utcStart ? *options.utcStart
+                                         : Engine::Platform::UtcNow();
     std::unique_ptr<SimulatedUtc> simulatedUtc;
     if (manualClock) simulatedUtc = std::make_unique<SimulatedUtc>(manualClock, startUtc);
+    if (frameClock) simulatedUtc = std::make_unique<SimulatedUtc>(frameClock, startUtc);
 
     Engine::World world(worldOptions);
     world.SetBuildScenes(buildScenes);
     OpenPrefs(world, err);
+    if (replay) {
+        RestoreSavedRecord(world, replay->start.savedRecord);
+        world.GetScreen().SetSize(replay->start.screenWidth, replay->start.screenHeight);
+    }
     std::unique_ptr<WindowLoop> window;
-    if (!options.headless) {
+    if (!headless) {
         WindowSettings settings;
         settings.script = runner.get();
         settings.maxFrames = options.maxFrames;
@@ -159,13 +226,36 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             return kExitFailure;
         }
     }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.record.empty()) {
+        SessionStart start;
+        start.seed = seed;
+        start.scene = buildScenes[0];
+        start.utcStart = startUtc;
+        start.clock = world.GetTime().Clock().Now();
+        start.screenWidth = world.GetScreen().Width();
+        start.screenHeight = world.GetScreen().Height();
+        start.frameDelta = replay ? replay->start.frameDelta : headless ? options.frameDelta : 1.0 / 60.0;
+        start.savedRecord = world.Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+        recorder = std::make_unique<SessionRecorder>(options.record, start, world);
+        if (!recorder->Ok()) {
+            err << kProgram << ": " << recorder->Error() << '\n';
+            return kExitFailure;
+        }
+        recorder->SetFrameClock(frameClock.get());
+        if (runner) runner->SetRecorder(recorder.get());
+    }
     if (!world.LoadSceneNow(0)) {
         err << kProgram << ": scene " << buildScenes[0] << " did not load (the error above says why)\n";
         return kExitFailure;
     }
 
     LoopResult result;
-    if (options.headless) {
+    if (replay) {
+        LoopSettings settings;
+        settings.recorder = recorder.get();
+        result = RunReplay(world, *manualClock, *replay, settings, &out);
+    } else if (headless) {
         // A headless run shows nothing, so without this it looks the same as a hang.
         if (!runner && !options.maxFrames)
             err << kProgram << ": running headless until interrupted (Ctrl+C); --frames N or --script FILE end the run\n";
@@ -173,9 +263,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         settings.script = runner.get();
         settings.maxFrames = options.maxFrames;
         settings.frameDelta = options.frameDelta;
+        settings.recorder = recorder.get();
         result = RunHeadlessLoop(world, *manualClock, settings);
     } else {
+        window->SetRecorder(recorder.get());
         result = window->Run(world);
+    }
+    if (recorder) {
+        recorder->Finish();
+        if (!recorder->Ok() && result.Ok()) result.error = recorder->Error();
     }
     if (!result.Ok()) {
         err << kProgram << ": " << result.error << '\n';

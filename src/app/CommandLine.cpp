@@ -58,6 +58,10 @@ const std::vector<Flag>& Flags() {
          [](Options& o, std::string_view v) { o.logFile = std::string(v); return std::string(); }},
         {"--scene", "", "PATH", "run this scene (relative to the assets root) as scene 0",
          [](Options& o, std::string_view v) { o.scene = std::string(v); return std::string(); }},
+        {"--record", "", "FILE", "record the session's input (either mode) for --replay",
+         [](Options& o, std::string_view v) { o.record = std::string(v); return std::string(); }},
+        {"--replay", "", "FILE", "play a recorded session back headless (its own seed, scene and start)",
+         [](Options& o, std::string_view v) { o.replay = std::string(v); return std::string(); }},
         {"--frame-delta", "", "S", "headless: seconds per frame (default 1/60)",
          [](Options& o, std::string_view v) {
              double delta = 0.0;
@@ -90,12 +94,7 @@ const std::vector<Flag>& Flags() {
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     ParsedCommandLine result;
-    size_t first = 0;
-    if (!args.empty() && args[0] == "validate") {
-        result.options.command = "validate";
-        first = 1;
-    }
-    for (size_t i = first; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
         std::optional<std::string_view> inlineValue;
@@ -106,7 +105,11 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         const Flag* flag = nullptr;
         for (const Flag& f : Flags())
             if (f.name == name || (!f.shortName.empty() && f.shortName == name)) flag = &f;
-        // validate's one positional argument: the scene, as --scene would name it.
+        // The subcommand, and its one positional argument: the scene, as --scene would name it.
+        if (!flag && arg == "validate" && result.options.command.empty()) {
+            result.options.command = "validate";
+            continue;
+        }
         if (!flag && result.options.command == "validate" && !arg.starts_with("-") && result.options.scene.empty()) {
             result.options.scene = std::string(arg);
             continue;

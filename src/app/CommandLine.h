@@ -24,6 +24,8 @@ struct Options {
     std::filesystem::path assets;  // empty: the build's assets folder
     std::filesystem::path logFile;  // empty: console only
     std::string scene;  // replaces index 0 of the build's scene list; relative to the assets root
+    std::filesystem::path record;  // empty: no session record
+    std::filesystem::path replay;  // empty: play; else play this record back headless
     bool printMaps = false;  // at exit, the files mapped into the process (tools/startup-time.sh)
 };
 

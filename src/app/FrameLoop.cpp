@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/Script.h"
+#include "app/Session.h"
 #include "engine/World.h"
 
 namespace App {
@@ -19,6 +20,7 @@ void ClearInterrupt() { interrupted.store(false); }
 
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result) {
     if (world.QuitRequested() || InterruptRequested()) return false;
+    if (settings.recorder) settings.recorder->BeforeFrame();
     if (settings.script) {
         switch (settings.script->BeforeFrame(world, result.loopTime)) {
             case EScriptStep::RunFrame:
@@ -34,6 +36,11 @@ bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResu
     }
     if (settings.maxFrames && result.frames >= *settings.maxFrames) return false;
     return true;
+}
+
+void RunLoopFrame(Engine::World& world, const LoopSettings& settings, double delta) {
+    if (settings.recorder) settings.recorder->Frame(delta);
+    world.RunFrame(delta);
 }
 
 }  // namespace App

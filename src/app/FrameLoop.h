@@ -10,10 +10,12 @@ class World;
 namespace App {
 
 class ScriptRunner;
+class SessionRecorder;
 
 struct LoopSettings {
     ScriptRunner* script = nullptr;  // optional
     std::optional<int> maxFrames;  // --frames
+    SessionRecorder* recorder = nullptr;  // --record; optional
 };
 
 struct LoopResult {
@@ -32,5 +34,7 @@ void ClearInterrupt();
 // Called before each frame: steps the script and checks quit, interrupts and the frame limit. False when
 // the loop should stop (result.error says why if it is not a normal quit).
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result);
+// Every loop runs its frames through here, so a recording sees each one.
+void RunLoopFrame(Engine::World& world, const LoopSettings& settings, double delta);
 
 }  // namespace App

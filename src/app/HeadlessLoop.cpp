@@ -10,7 +10,7 @@ LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, con
     LoopResult result;
     while (ShouldRunFrame(world, settings, result)) {
         clock.Advance(settings.frameDelta);
-        world.RunFrame(settings.frameDelta);
+        RunLoopFrame(world, settings, settings.frameDelta);
         ++result.frames;
         // Multiplying rather than summing keeps long runs free of drift.
         result.loopTime = result.frames * settings.frameDelta;
@@ -19,7 +19,7 @@ LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, con
     return result;
 }
 
-SimulatedUtc::SimulatedUtc(std::shared_ptr<const Engine::ManualClock> clock, double startUtc) {
+SimulatedUtc::SimulatedUtc(std::shared_ptr<const Engine::IClock> clock, double startUtc) {
     double origin = startUtc - clock->Now();
     Engine::Platform::SetUtcSource([clock = std::move(clock), origin] { return origin + clock->Now(); });
 }

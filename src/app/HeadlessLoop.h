@@ -7,6 +7,7 @@
 #include "app/FrameLoop.h"
 
 namespace Engine {
+class IClock;
 class ManualClock;
 }
 
@@ -19,10 +20,10 @@ struct HeadlessSettings : LoopSettings {
 // Runs until quit, the end of the script or the frame limit; the world must run on `clock`.
 LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, const HeadlessSettings& settings);
 
-// While alive, the UTC clock reads `startUtc` plus the manual clock's time.
+// While alive, the UTC clock reads `startUtc` plus the time `clock` has gone on since.
 class SimulatedUtc {
 public:
-    SimulatedUtc(std::shared_ptr<const Engine::ManualClock> clock, double startUtc);
+    SimulatedUtc(std::shared_ptr<const Engine::IClock> clock, double startUtc);
     ~SimulatedUtc();
     SimulatedUtc(const SimulatedUtc&) = delete;
     SimulatedUtc& operator=(const SimulatedUtc&) = delete;

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "app/SceneDump.h"
+#include "app/Session.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -255,6 +256,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             if (!button->interactable || !button->IsActiveAndEnabled())
                 Engine::Log::Info("{}:{}: press: the button on '{}' does not take clicks now", script_.file,
                                   command.line, command.argument);
+            if (host_.recorder) host_.recorder->Click(command.argument);
             button->Click();
             return true;
         }
@@ -272,6 +274,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
         case ECommand::Dump: {
             std::string json, problem;
             if (!DumpObject(world, command.argument, json, problem)) return Fail(command, "dump: " + problem);
+            if (host_.recorder) host_.recorder->Dump(command.argument);
             if (host_.out) *host_.out << json << '\n' << std::flush;
             return true;
         }

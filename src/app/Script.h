@@ -16,6 +16,8 @@ class World;
 
 namespace App {
 
+class SessionRecorder;
+
 enum class ECommand { Wait, Frames, Tap, TapAt, Press, Focus, Pause, Screenshot, Dump, Quit };
 
 struct ScriptCommand {
@@ -44,6 +46,7 @@ struct ScriptHost {
     std::ostream* out = nullptr;  // where dump writes its lines
     // Saves the last drawn frame; null when there is no window.
     std::function<bool(const std::string& pngPath)> screenshot;
+    SessionRecorder* recorder = nullptr;  // told of presses and dumps, which feed no input
 };
 
 enum class EScriptStep {
@@ -64,6 +67,7 @@ public:
     void SetScreenshot(std::function<bool(const std::string& pngPath)> screenshot) {
         host_.screenshot = std::move(screenshot);
     }
+    void SetRecorder(SessionRecorder* recorder) { host_.recorder = recorder; }
 
 private:
     bool Execute(const ScriptCommand& command, Engine::World& world, double loopTime);

@@ -113,7 +113,7 @@ LoopResult WindowLoop::Run(Engine::World& world) {
         double now = clock.Now();
         double delta = std::clamp(now - last, 0.0, kMaxFrameDelta);
         last = now;
-        world.RunFrame(delta);
+        RunLoopFrame(world, settings_, delta);
         window.Draw(world);
         ++result.frames;
         result.loopTime += delta;

@@ -21,6 +21,7 @@ public:
     WindowLoop& operator=(const WindowLoop&) = delete;
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }  // why the window did not open
+    void SetRecorder(SessionRecorder* recorder) { settings_.recorder = recorder; }
 
     // Runs until the window closes, the game quits, the script ends or the frame limit. The
     // script's screenshots save the window's last drawn frame.

@@ -3,6 +3,7 @@
 namespace Engine {
 
 void Input::FeedPointer(bool pressed, glm::vec2 referencePosition) {
+    Tell({InputEvent::EKind::Pointer, pressed, referencePosition});
     position_ = referencePosition;
     if (pressed && !held_) {
         down_ = true;

@@ -61,14 +61,17 @@ void World::CallEach(std::vector<Component*>& list, const char* phase, bool star
 }
 
 void World::NotifyFocus(bool hasFocus) {
+    input_.Tell({InputEvent::EKind::Focus, hasFocus, {}});
     CallEach(live_, "OnApplicationFocus", false, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void World::NotifyPause(bool paused) {
+    input_.Tell({InputEvent::EKind::Pause, paused, {}});
     CallEach(live_, "OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::NotifyQuit() {
+    input_.Tell({InputEvent::EKind::Quit, false, {}});
     quitting_.ForEach([](const std::function<void()>& handler) {
         Guard::Run("an application-quitting handler", handler);
     });

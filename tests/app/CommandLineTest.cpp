@@ -44,6 +44,18 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.utcStart, 1700000000.0);
 }
 
+TEST(CommandLine, ValidateTakesItsSceneAsAnArgumentAnywhere) {
+    auto plain = Parse({"validate"});
+    ASSERT_TRUE(plain.Ok()) << plain.error;
+    EXPECT_EQ(plain.options.command, "validate");
+    EXPECT_TRUE(plain.options.scene.empty());
+    auto named = Parse({"--assets", "/a", "validate", "Scenes/Other.json"});
+    ASSERT_TRUE(named.Ok()) << named.error;
+    EXPECT_EQ(named.options.command, "validate");
+    EXPECT_EQ(named.options.scene, "Scenes/Other.json");
+    EXPECT_EQ(named.options.assets, "/a");
+}
+
 struct BadCase {
     std::vector<std::string_view> args;
     std::string message;  // a fragment the error must contain
@@ -67,6 +79,8 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
         {{"--frames", "-3"}, "option --frames expects a whole number"},
         {{"--frames", "1.5"}, "option --frames"},
         {{"--utc-start", "soon"}, "option --utc-start"},
+        {{"validate", "A.json", "B.json"}, "unexpected argument 'B.json'"},
+        {{"--record"}, "option --record needs a value"},
     };
     for (const BadCase& c : cases) {
         auto parsed = Parse(c.args);

@@ -1,0 +1,323 @@
+#include "app/Session.h"
+
+#include <ostream>
+#include <sstream>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "app/SceneDump.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+
+namespace App {
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr const char* kFormat = "garage-auction session";
+
+Json Point(glm::vec2 p) { return Json::array({p.x, p.y}); }
+
+}  // namespace
+
+SessionRecorder::SessionRecorder(const std::filesystem::path& file, const SessionStart& start, Engine::World& world)
+    : world_(world), out_(file, std::ios::binary | std::ios::trunc), file_(file.string()) {
+    if (!out_) {
+        error_ = fmt::format("cannot write the session record '{}'", file_);
+        return;
+    }
+    lastDelta_ = start.frameDelta;
+    lastClock_ = start.clock;
+    screenWidth_ = start.screenWidth;
+    screenHeight_ = start.screenHeight;
+    Json header = {{"format", kFormat},
+                   {"version", kSessionVersion},
+                   {"seed", start.seed},
+                   {"scene", start.scene},
+                   {"utcStart", start.utcStart},
+                   {"clock", start.clock},
+                   {"screen", {start.screenWidth, start.screenHeight}},
+                   {"frameDelta", start.frameDelta},
+                   {"savedRecord", start.savedRecord ? Json(*start.savedRecord) : Json(nullptr)}};
+    Write(header.dump());
+    world_.GetInput().SetListener(this);
+}
+
+SessionRecorder::~SessionRecorder() {
+    if (Ok()) world_.GetInput().SetListener(nullptr);
+}
+
+void SessionRecorder::Write(const std::string& line) {
+    if (!Ok()) return;
+    out_ << line << '\n';
+    // Flushed line by line: the record of a session that crashed is the bug report.
+    out_.flush();
+    if (!out_) error_ = fmt::format("writing the session record '{}' failed", file_);
+}
+
+void SessionRecorder::BeforeFrame() {
+    if (frameClock_) frameClock_->Latch();
+}
+
+void SessionRecorder::Frame(double delta) {
+    const Engine::Screen& screen = world_.GetScreen();
+    if (screen.Width() != screenWidth_ || screen.Height() != screenHeight_) {
+        screenWidth_ = screen.Width();
+        screenHeight_ = screen.Height();
+        Write(Json({{"frame", frame_}, {"screen", {screenWidth_, screenHeight_}}}).dump());
+    }
+    // Written only when the replay could not work it out: the last delta again, the clock on by it.
+    const double clock = world_.GetTime().Clock().Now();
+    if (delta != lastDelta_ || clock != lastClock_ + delta)
+        Write(Json({{"frame", frame_}, {"delta", delta}, {"clock", clock}}).dump());
+    lastDelta_ = delta;
+    lastClock_ = clock;
+    ++frame_;
+}
+
+void SessionRecorder::Click(std::string_view path) {
+    Write(Json({{"frame", frame_}, {"click", std::string(path)}}).dump());
+}
+
+void SessionRecorder::Dump(std::string_view path) { Write(Json({{"frame", frame_}, {"dump", std::string(path)}}).dump()); }
+
+void SessionRecorder::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    Write(Json({{"end", frame_}}).dump());
+}
+
+void SessionRecorder::OnInput(const Engine::InputEvent& event) {
+    using EKind = Engine::InputEvent::EKind;
+    Json line = {{"frame", frame_}};
+    switch (event.kind) {
+        case EKind::Pointer: line[event.flag ? "press" : "release"] = Point(event.position); break;
+        case EKind::Move: line["move"] = Point(event.position); break;
+        case EKind::Cancel: line["cancel"] = true; break;
+        case EKind::Focus: line["focus"] = event.flag; break;
+        case EKind::Pause: line["pause"] = event.flag; break;
+        case EKind::Quit: line["quit"] = true; break;
+    }
+    Write(line.dump());
+}
+
+namespace {
+
+// Reads one event line into `event`; "" or what is wrong with it.
+std::string ReadEvent(const Json& j, SessionEvent& event) {
+    using EKind = SessionEvent::EKind;
+    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0 ||
+        j["frame"].get<int64_t>() > INT32_MAX)
+        return "an event needs \"frame\", a whole number of at least 0";
+    event.frame = j["frame"].get<int>();
+    if (j.size() < 2) return "an event line names no event";
+    auto point = [&](const Json& v) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+        event.position = {v[0].get<float>(), v[1].get<float>()};
+        return true;
+    };
+    auto flag = [&](const Json& v) {
+        if (!v.is_boolean()) return false;
+        event.flag = v.get<bool>();
+        return true;
+    };
+    const std::string key = std::next(j.begin()).key();
+    const Json& v = *std::next(j.begin());
+    bool ok = false;
+    if (key == "press" || key == "release") {
+        event.kind = EKind::Pointer;
+        event.flag = key == "press";
+        ok = j.size() == 2 && point(v);
+    } else if (key == "move") {
+        event.kind = EKind::Move;
+        ok = j.size() == 2 && point(v);
+    } else if (key == "cancel" || key == "quit") {
+        event.kind = key == "cancel" ? EKind::Cancel : EKind::Quit;
+        ok = j.size() == 2 && v == true;
+    } else if (key == "focus" || key == "pause") {
+        event.kind = key == "focus" ? EKind::Focus : EKind::Pause;
+        ok = j.size() == 2 && flag(v);
+    } else if (key == "click" || key == "dump") {
+        event.kind = key == "click" ? EKind::Click : EKind::Dump;
+        ok = j.size() == 2 && v.is_string();
+        if (ok) event.path = v.get<std::string>();
+    } else if (key == "screen") {
+        event.kind = EKind::Screen;
+        ok = j.size() == 2 && v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer() &&
+             v[0].get<int64_t>() > 0 && v[1].get<int64_t>() > 0 && v[0].get<int64_t>() <= 65536 &&
+             v[1].get<int64_t>() <= 65536;
+        if (ok) event.width = v[0].get<int>(), event.height = v[1].get<int>();
+    } else if (key == "delta") {
+        event.kind = EKind::Time;
+        ok = j.size() == 3 && v.is_number() && j.contains("clock") && j["clock"].is_number();
+        if (ok) {
+            event.delta = v.get<double>();
+            event.clock = j["clock"].get<double>();
+            ok = event.delta >= 0.0 && event.delta <= 1.0;
+        }
+    } else {
+        return fmt::format("unknown event \"{}\"", key);
+    }
+    return ok ? "" : fmt::format("malformed \"{}\" event", key);
+}
+
+std::string ReadHeader(const Json& j, SessionStart& start) {
+    if (!j.is_object() || j.value("format", "") != kFormat) return "not a garage-auction session record";
+    if (!j.contains("version") || !j["version"].is_number_integer()) return "the header has no version";
+    if (const int64_t version = j["version"].get<int64_t>(); version != kSessionVersion)
+        return fmt::format("record version {}; this program reads version {}", version, kSessionVersion);
+    try {
+        start.seed = j.at("seed").get<uint32_t>();
+        if (!j.at("seed").is_number_unsigned()) return "the header's seed is not a whole number";
+        start.scene = j.at("scene").get<std::string>();
+        start.utcStart = j.at("utcStart").get<double>();
+        start.clock = j.at("clock").get<double>();
+        start.screenWidth = j.at("screen").at(0).get<int>();
+        start.screenHeight = j.at("screen").at(1).get<int>();
+        start.frameDelta = j.at("frameDelta").get<double>();
+        if (const Json& saved = j.at("savedRecord"); !saved.is_null()) start.savedRecord = saved.get<std::string>();
+    } catch (const Json::exception& e) {
+        return fmt::format("the header is incomplete: {}", e.what());
+    }
+    if (start.scene.empty()) return "the header names no scene";
+    if (start.screenWidth <= 0 || start.screenHeight <= 0) return "the header's screen size is not positive";
+    if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0)) return "the header's frame delta is outside 0..1";
+    return {};
+}
+
+}  // namespace
+
+Session ParseSession(std::string_view text, const std::string& file) {
+    Session session;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    int number = 0;
+    bool header = false;
+    auto fail = [&](const std::string& what) {
+        session.error = fmt::format("{}:{}: {}", file, number, what);
+        return session;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty()) continue;
+        if (session.frames) return fail("a line after the closing \"end\"");
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object: the record is corrupt");
+        if (!header) {
+            if (std::string problem = ReadHeader(j, session.start); !problem.empty()) return fail(problem);
+            header = true;
+            continue;
+        }
+        if (j.contains("end")) {
+            if (j.size() != 1 || !j["end"].is_number_integer() || j["end"].get<int64_t>() < 0)
+                return fail("malformed \"end\" line");
+            session.frames = j["end"].get<int>();
+            if (!session.events.empty() && session.events.back().frame > *session.frames)
+                return fail("the session ends before its last event");
+            continue;
+        }
+        SessionEvent event;
+        if (std::string problem = ReadEvent(j, event); !problem.empty()) return fail(problem);
+        if (!session.events.empty() && event.frame < session.events.back().frame)
+            return fail(fmt::format("frame {} comes after frame {}", event.frame, session.events.back().frame));
+        session.events.push_back(std::move(event));
+    }
+    if (!header) {
+        number = 1;
+        return fail("empty: not a garage-auction session record");
+    }
+    return session;
+}
+
+Session LoadSession(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Session session;
+        session.error = fmt::format("cannot read the session record '{}'", file.string());
+        return session;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSession(text.str(), file.string());
+}
+
+namespace {
+
+enum class EApplied { Go, Quit, Fail };
+
+// Feeds one recorded event.
+EApplied Apply(Engine::World& world, const SessionEvent& e, const LoopSettings& settings, std::ostream* out,
+           LoopResult& result) {
+    using EKind = SessionEvent::EKind;
+    Engine::Input& input = world.GetInput();
+    switch (e.kind) {
+        case EKind::Pointer: input.FeedPointer(e.flag, e.position); break;
+        case EKind::Move: input.FeedMove(e.position); break;
+        case EKind::Cancel: input.CancelPointer(); break;
+        case EKind::Focus: world.NotifyFocus(e.flag); break;
+        case EKind::Pause: world.NotifyPause(e.flag); break;
+        case EKind::Quit: world.NotifyQuit(); return EApplied::Quit;
+        case EKind::Screen: world.GetScreen().SetSize(e.width, e.height); break;
+        case EKind::Time: break;
+        case EKind::Click: {
+            Engine::SceneObject* object = world.Find(e.path);
+            auto* button = object ? object->GetComponent<Engine::Button>() : nullptr;
+            if (!button) {
+                result.error = fmt::format("frame {}: the recorded click finds no button at '{}'; the replay has "
+                                           "gone its own way",
+                                           e.frame, e.path);
+                return EApplied::Fail;
+            }
+            if (settings.recorder) settings.recorder->Click(e.path);
+            button->Click();
+            break;
+        }
+        case EKind::Dump: {
+            std::string json, problem;
+            if (!DumpObject(world, e.path, json, problem)) {
+                result.error = fmt::format("frame {}: the recorded dump: {}", e.frame, problem);
+                return EApplied::Fail;
+            }
+            if (settings.recorder) settings.recorder->Dump(e.path);
+            if (out) *out << json << '\n' << std::flush;
+            break;
+        }
+    }
+    return EApplied::Go;
+}
+
+}  // namespace
+
+LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Session& session,
+                     const LoopSettings& settings, std::ostream* out) {
+    LoopResult result;
+    const int frames = session.frames ? *session.frames : (session.events.empty() ? 0 : session.events.back().frame);
+    double delta = session.start.frameDelta;
+    double now = session.start.clock;
+    size_t next = 0;
+    EApplied applied = EApplied::Go;
+    for (int frame = 0; frame <= frames; ++frame) {
+        bool timed = false;
+        for (; next < session.events.size() && session.events[next].frame == frame && applied == EApplied::Go; ++next) {
+            const SessionEvent& e = session.events[next];
+            if (e.kind == SessionEvent::EKind::Time) {
+                delta = e.delta;
+                now = e.clock;
+                timed = true;
+            } else {
+                applied = Apply(world, e, settings, out, result);
+            }
+        }
+        if (applied != EApplied::Go || frame == frames || InterruptRequested() || world.QuitRequested()) break;
+        if (!timed) now += delta;
+        clock.Set(now);
+        RunLoopFrame(world, settings, delta);
+        ++result.frames;
+        result.loopTime += delta;
+    }
+    // As the session's own loop did, unless the record's quit already has.
+    if (applied != EApplied::Quit) world.NotifyQuit();
+    return result;
+}
+
+}  // namespace App
