@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <system_error>
 #include <utility>
 
 #include "engine/detail/CurlApi.h"
@@ -31,7 +32,11 @@ CurlLibrary& CurlLibrary::Process() {
 void CurlLibrary::StartLoading() {
     std::call_once(started_, [this] {
         startedFlag_ = true;
-        loader_ = std::thread([this] { Load(); });
+        try {
+            loader_ = std::thread([this] { Load(); });
+        } catch (const std::system_error&) {
+            Load();  // no thread to be had: slower, but the requests still go out
+        }
     });
 }
 
@@ -41,7 +46,9 @@ bool CurlLibrary::Started() const {
 
 const CurlApi* CurlLibrary::Wait() {
     StartLoading();
-    std::call_once(joined_, [this] { loader_.join(); });
+    std::call_once(joined_, [this] {
+        if (loader_.joinable()) loader_.join();
+    });
     return api_.get();
 }
 
