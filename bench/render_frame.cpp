@@ -1,5 +1,5 @@
 // Draws a scene in a 540x960 window with vsync off and reports the frame time (mean and 95th
-// percentile), the GL draw calls and the heap allocations of a warm frame. Two scenes: the shipped
+// percentile), the CPU time of all its threads, the GL draw calls and the heap allocations of a warm frame. Two scenes: the shipped
 // game at its garage choice (the door up, the hint shown) and the demo scene.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/render_frame --cores=2
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,14 @@ struct SceneSetup {
     const char* path;
     int warmFrames;  // until the scene stands still: the game's door has risen, its hint is up
 };
+
+// All of the process's threads, the rasteriser's included: on a busy machine it moves less than the
+// wall-clock time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 // Restricts this process to the first `count` CPUs of those it may use now; threads started
 // afterwards (llvmpipe's) inherit it.
@@ -107,7 +116,9 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
     long drawAllocations = 0;
     long frameAllocations = 0;
     long drawCalls = 0;
+    double cpuMs = 0.0;
     for (auto _ : state) {
+        const double cpuStart = ProcessCpuMs();
         times.clear();
         drawAllocations = frameAllocations = drawCalls = 0;
         for (int i = 0; i < Frames; ++i) {
@@ -119,6 +130,7 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
             drawCalls += window.LastFrameStats().drawCalls;
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
+        cpuMs = ProcessCpuMs() - cpuStart;
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
@@ -130,13 +142,14 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
     state.counters["mean_ms"] = mean;
     state.counters["p95_ms"] = p95;
     state.counters["fps"] = 1000.0 / mean;
+    state.counters["cpu_ms_per_frame"] = cpuMs / Frames;
     state.counters["draws_per_frame"] = double(drawCalls) / Frames;
     state.counters["draw_allocs_per_frame"] = double(drawAllocations) / Frames;
     state.counters["frame_allocs_per_frame"] = double(frameAllocations) / Frames;
-    std::printf("render_frame %s: %d frames at 540x960, mean %.3f ms (%.0f fps), p95 %.3f ms; "
+    std::printf("render_frame %s: %d frames at 540x960, mean %.3f ms (%.0f fps), p95 %.3f ms, CPU %.3f ms; "
                 "%.1f draws per frame (%d meshes, %d UI quads in %d batches); "
                 "allocations per warm frame: %.3f in Draw, %.3f in the whole frame\n",
-                setup.name, Frames, mean, 1000.0 / mean, p95, double(drawCalls) / Frames, stats.meshes,
+                setup.name, Frames, mean, 1000.0 / mean, p95, cpuMs / Frames, double(drawCalls) / Frames, stats.meshes,
                 stats.uiQuads, stats.uiBatches, double(drawAllocations) / Frames, double(frameAllocations) / Frames);
     if (!screenshotPrefix.empty()) window.Screenshot(screenshotPrefix + "-" + setup.name + ".png");
     world.reset();

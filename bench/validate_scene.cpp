@@ -1,8 +1,8 @@
 // `validate` of the shipped scene, start to report (target: under 100 ms): reading the scene and
 // every template below Resources, then every rule.
-#include <filesystem>
-
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include "app/Types.h"
 #include "app/validate/Validate.h"

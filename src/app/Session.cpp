@@ -1,10 +1,12 @@
 #include "app/Session.h"
 
+#include <fmt/core.h>
+
+#include <climits>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-
-#include <fmt/core.h>
-#include <nlohmann/json.hpp>
 
 #include "app/SceneDump.h"
 #include "engine/Ui.h"
@@ -16,11 +18,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 constexpr const char* kFormat = "garage-auction session";
 
-Json Point(glm::vec2 p) { return Json::array({p.x, p.y}); }
+Json Point(glm::vec2 p) {
+    return Json::array({p.x, p.y});
+}
 
 }  // namespace
 
-SessionRecorder::SessionRecorder(const std::filesystem::path& file, const SessionStart& start, Engine::World& world)
+SessionRecorder::SessionRecorder(const std::filesystem::path& file, const SessionStart& start,
+                                 Engine::World& world)
     : world_(world), out_(file, std::ios::binary | std::ios::trunc), file_(file.string()) {
     if (!out_) {
         error_ = fmt::format("cannot write the session record '{}'", file_);
@@ -40,18 +45,27 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file, const Sessio
                    {"frameDelta", start.frameDelta},
                    {"savedRecord", start.savedRecord ? Json(*start.savedRecord) : Json(nullptr)}};
     Write(header.dump());
+    Flush();
     world_.GetInput().SetListener(this);
 }
 
 SessionRecorder::~SessionRecorder() {
-    if (Ok()) world_.GetInput().SetListener(nullptr);
+    Flush();
+    world_.GetInput().SetListener(nullptr);
 }
 
 void SessionRecorder::Write(const std::string& line) {
     if (!Ok()) return;
     out_ << line << '\n';
-    // Flushed line by line: the record of a session that crashed is the bug report.
+    unflushed_ = true;
+}
+
+// Once a frame, not per line (a moving mouse writes many): the record of a session that crashed
+// is the bug report, and it then lacks at most the frame that crashed.
+void SessionRecorder::Flush() {
+    if (!Ok() || !unflushed_) return;
     out_.flush();
+    unflushed_ = false;
     if (!out_) error_ = fmt::format("writing the session record '{}' failed", file_);
 }
 
@@ -73,30 +87,46 @@ void SessionRecorder::Frame(double delta) {
     lastDelta_ = delta;
     lastClock_ = clock;
     ++frame_;
+    Flush();
 }
 
 void SessionRecorder::Click(std::string_view path) {
     Write(Json({{"frame", frame_}, {"click", std::string(path)}}).dump());
 }
 
-void SessionRecorder::Dump(std::string_view path) { Write(Json({{"frame", frame_}, {"dump", std::string(path)}}).dump()); }
+void SessionRecorder::Dump(std::string_view path) {
+    Write(Json({{"frame", frame_}, {"dump", std::string(path)}}).dump());
+}
 
 void SessionRecorder::Finish() {
     if (finished_) return;
     finished_ = true;
     Write(Json({{"end", frame_}}).dump());
+    Flush();
 }
 
 void SessionRecorder::OnInput(const Engine::InputEvent& event) {
     using EKind = Engine::InputEvent::EKind;
     Json line = {{"frame", frame_}};
     switch (event.kind) {
-        case EKind::Pointer: line[event.flag ? "press" : "release"] = Point(event.position); break;
-        case EKind::Move: line["move"] = Point(event.position); break;
-        case EKind::Cancel: line["cancel"] = true; break;
-        case EKind::Focus: line["focus"] = event.flag; break;
-        case EKind::Pause: line["pause"] = event.flag; break;
-        case EKind::Quit: line["quit"] = true; break;
+        case EKind::Pointer:
+            line[event.flag ? "press" : "release"] = Point(event.position);
+            break;
+        case EKind::Move:
+            line["move"] = Point(event.position);
+            break;
+        case EKind::Cancel:
+            line["cancel"] = true;
+            break;
+        case EKind::Focus:
+            line["focus"] = event.flag;
+            break;
+        case EKind::Pause:
+            line["pause"] = event.flag;
+            break;
+        case EKind::Quit:
+            line["quit"] = true;
+            break;
     }
     Write(line.dump());
 }
@@ -143,9 +173,9 @@ std::string ReadEvent(const Json& j, SessionEvent& event) {
         if (ok) event.path = v.get<std::string>();
     } else if (key == "screen") {
         event.kind = EKind::Screen;
-        ok = j.size() == 2 && v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer() &&
-             v[0].get<int64_t>() > 0 && v[1].get<int64_t>() > 0 && v[0].get<int64_t>() <= 65536 &&
-             v[1].get<int64_t>() <= 65536;
+        ok = j.size() == 2 && v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
+             v[1].is_number_integer() && v[0].get<int64_t>() > 0 && v[1].get<int64_t>() > 0 &&
+             v[0].get<int64_t>() <= 65536 && v[1].get<int64_t>() <= 65536;
         if (ok) event.width = v[0].get<int>(), event.height = v[1].get<int>();
     } else if (key == "delta") {
         event.kind = EKind::Time;
@@ -162,26 +192,34 @@ std::string ReadEvent(const Json& j, SessionEvent& event) {
 }
 
 std::string ReadHeader(const Json& j, SessionStart& start) {
-    if (!j.is_object() || j.value("format", "") != kFormat) return "not a garage-auction session record";
-    if (!j.contains("version") || !j["version"].is_number_integer()) return "the header has no version";
+    if (!j.is_object() || j.value("format", "") != kFormat)
+        return "not a garage-auction session record";
+    if (!j.contains("version") || !j["version"].is_number_integer())
+        return "the header has no version";
     if (const int64_t version = j["version"].get<int64_t>(); version != kSessionVersion)
-        return fmt::format("record version {}; this program reads version {}", version, kSessionVersion);
+        return fmt::format("record version {}; this program reads version {}", version,
+                           kSessionVersion);
     try {
-        start.seed = j.at("seed").get<uint32_t>();
-        if (!j.at("seed").is_number_unsigned()) return "the header's seed is not a whole number";
+        const Json& seed = j.at("seed");
+        if (!seed.is_number_unsigned() || seed.get<uint64_t>() > UINT32_MAX)
+            return "the header's seed is not a whole number from 0 to 4294967295";
+        start.seed = seed.get<uint32_t>();
         start.scene = j.at("scene").get<std::string>();
         start.utcStart = j.at("utcStart").get<double>();
         start.clock = j.at("clock").get<double>();
         start.screenWidth = j.at("screen").at(0).get<int>();
         start.screenHeight = j.at("screen").at(1).get<int>();
         start.frameDelta = j.at("frameDelta").get<double>();
-        if (const Json& saved = j.at("savedRecord"); !saved.is_null()) start.savedRecord = saved.get<std::string>();
+        if (const Json& saved = j.at("savedRecord"); !saved.is_null())
+            start.savedRecord = saved.get<std::string>();
     } catch (const Json::exception& e) {
         return fmt::format("the header is incomplete: {}", e.what());
     }
     if (start.scene.empty()) return "the header names no scene";
-    if (start.screenWidth <= 0 || start.screenHeight <= 0) return "the header's screen size is not positive";
-    if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0)) return "the header's frame delta is outside 0..1";
+    if (start.screenWidth <= 0 || start.screenHeight <= 0)
+        return "the header's screen size is not positive";
+    if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0))
+        return "the header's frame delta is outside 0..1";
     return {};
 }
 
@@ -202,9 +240,11 @@ Session ParseSession(std::string_view text, const std::string& file) {
         if (line.empty()) continue;
         if (session.frames) return fail("a line after the closing \"end\"");
         Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object: the record is corrupt");
+        if (j.is_discarded() || !j.is_object())
+            return fail("not a JSON object: the record is corrupt");
         if (!header) {
-            if (std::string problem = ReadHeader(j, session.start); !problem.empty()) return fail(problem);
+            if (std::string problem = ReadHeader(j, session.start); !problem.empty())
+                return fail(problem);
             header = true;
             continue;
         }
@@ -219,7 +259,8 @@ Session ParseSession(std::string_view text, const std::string& file) {
         SessionEvent event;
         if (std::string problem = ReadEvent(j, event); !problem.empty()) return fail(problem);
         if (!session.events.empty() && event.frame < session.events.back().frame)
-            return fail(fmt::format("frame {} comes after frame {}", event.frame, session.events.back().frame));
+            return fail(fmt::format("frame {} comes after frame {}", event.frame,
+                                    session.events.back().frame));
         session.events.push_back(std::move(event));
     }
     if (!header) {
@@ -246,26 +287,42 @@ namespace {
 enum class EApplied { Go, Quit, Fail };
 
 // Feeds one recorded event.
-EApplied Apply(Engine::World& world, const SessionEvent& e, const LoopSettings& settings, std::ostream* out,
-           LoopResult& result) {
+EApplied Apply(Engine::World& world, const SessionEvent& e, const LoopSettings& settings,
+               std::ostream* out, LoopResult& result) {
     using EKind = SessionEvent::EKind;
     Engine::Input& input = world.GetInput();
     switch (e.kind) {
-        case EKind::Pointer: input.FeedPointer(e.flag, e.position); break;
-        case EKind::Move: input.FeedMove(e.position); break;
-        case EKind::Cancel: input.CancelPointer(); break;
-        case EKind::Focus: world.NotifyFocus(e.flag); break;
-        case EKind::Pause: world.NotifyPause(e.flag); break;
-        case EKind::Quit: world.NotifyQuit(); return EApplied::Quit;
-        case EKind::Screen: world.GetScreen().SetSize(e.width, e.height); break;
-        case EKind::Time: break;
+        case EKind::Pointer:
+            input.FeedPointer(e.flag, e.position);
+            break;
+        case EKind::Move:
+            input.FeedMove(e.position);
+            break;
+        case EKind::Cancel:
+            input.CancelPointer();
+            break;
+        case EKind::Focus:
+            world.NotifyFocus(e.flag);
+            break;
+        case EKind::Pause:
+            world.NotifyPause(e.flag);
+            break;
+        case EKind::Quit:
+            world.NotifyQuit();
+            return EApplied::Quit;
+        case EKind::Screen:
+            world.GetScreen().SetSize(e.width, e.height);
+            break;
+        case EKind::Time:
+            break;
         case EKind::Click: {
             Engine::SceneObject* object = world.Find(e.path);
             auto* button = object ? object->GetComponent<Engine::Button>() : nullptr;
             if (!button) {
-                result.error = fmt::format("frame {}: the recorded click finds no button at '{}'; the replay has "
-                                           "gone its own way",
-                                           e.frame, e.path);
+                result.error = fmt::format(
+                    "frame {}: the recorded click finds no button at '{}'; the replay has "
+                    "gone its own way",
+                    e.frame, e.path);
                 return EApplied::Fail;
             }
             if (settings.recorder) settings.recorder->Click(e.path);
@@ -291,14 +348,17 @@ EApplied Apply(Engine::World& world, const SessionEvent& e, const LoopSettings& 
 LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Session& session,
                      const LoopSettings& settings, std::ostream* out) {
     LoopResult result;
-    const int frames = session.frames ? *session.frames : (session.events.empty() ? 0 : session.events.back().frame);
+    const int frames = session.frames ? *session.frames
+                                      : (session.events.empty() ? 0 : session.events.back().frame);
     double delta = session.start.frameDelta;
     double now = session.start.clock;
     size_t next = 0;
     EApplied applied = EApplied::Go;
     for (int frame = 0; frame <= frames; ++frame) {
         bool timed = false;
-        for (; next < session.events.size() && session.events[next].frame == frame && applied == EApplied::Go; ++next) {
+        for (; next < session.events.size() && session.events[next].frame == frame &&
+               applied == EApplied::Go;
+             ++next) {
             const SessionEvent& e = session.events[next];
             if (e.kind == SessionEvent::EKind::Time) {
                 delta = e.delta;
@@ -308,7 +368,9 @@ LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Ses
                 applied = Apply(world, e, settings, out, result);
             }
         }
-        if (applied != EApplied::Go || frame == frames || InterruptRequested() || world.QuitRequested()) break;
+        if (applied != EApplied::Go || frame == frames || InterruptRequested() ||
+            world.QuitRequested())
+            break;
         if (!timed) now += delta;
         clock.Set(now);
         RunLoopFrame(world, settings, delta);

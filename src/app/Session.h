@@ -9,13 +9,12 @@
 // per event {"frame":N,...}, and {"end":FRAMES} when the session finished.
 #include <filesystem>
 #include <fstream>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "app/FrameLoop.h"
 #include "engine/Input.h"
@@ -35,7 +34,7 @@ struct SessionStart {
     double utcStart = 0.0;
     double clock = 0.0;  // the world clock's reading when the scene loaded
     int screenWidth = 0, screenHeight = 0;
-    double frameDelta = 1.0 / 60.0;  // the first frame's delta
+    double frameDelta = 1.0 / 60.0;          // the first frame's delta
     std::optional<std::string> savedRecord;  // the stored player record at the start, if any
 };
 
@@ -55,7 +54,8 @@ private:
 class SessionRecorder final : public Engine::IInputListener {
 public:
     // Writes the header and listens to the world's input until destroyed.
-    SessionRecorder(const std::filesystem::path& file, const SessionStart& start, Engine::World& world);
+    SessionRecorder(const std::filesystem::path& file, const SessionStart& start,
+                    Engine::World& world);
     ~SessionRecorder() override;
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -63,15 +63,16 @@ public:
     const std::string& Error() const { return error_; }
 
     void SetFrameClock(FrameClock* clock) { frameClock_ = clock; }
-    void BeforeFrame();  // events from here on belong to the next frame; latches a FrameClock
+    void BeforeFrame();        // events from here on belong to the next frame; latches a FrameClock
     void Frame(double delta);  // the world is about to run a frame of `delta` seconds
     void Click(std::string_view path);  // the script pressed the button at `path`
-    void Dump(std::string_view path);  // the script printed a dump of `path`
-    void Finish();  // the loop has ended: writes the closing line
+    void Dump(std::string_view path);   // the script printed a dump of `path`
+    void Finish();                      // the loop has ended: writes the closing line
     void OnInput(const Engine::InputEvent& event) override;
 
 private:
     void Write(const std::string& line);
+    void Flush();
 
     Engine::World& world_;
     std::ofstream out_;
@@ -83,6 +84,7 @@ private:
     double lastClock_ = 0.0;
     int screenWidth_ = 0, screenHeight_ = 0;
     bool finished_ = false;
+    bool unflushed_ = false;
 };
 
 struct SessionEvent {
@@ -91,8 +93,8 @@ struct SessionEvent {
     EKind kind = EKind::Pointer;
     bool flag = false;
     glm::vec2 position{0.0f};
-    std::string path;  // Click, Dump
-    int width = 0, height = 0;  // Screen
+    std::string path;                 // Click, Dump
+    int width = 0, height = 0;        // Screen
     double delta = 0.0, clock = 0.0;  // Time
 };
 

@@ -1,8 +1,10 @@
 #include "render/Meshes.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace Render {
@@ -150,5 +152,79 @@ MeshData BuildPrimitive(Engine::EPrimitive primitive) {
     }
     return mesh;
 }
+
+namespace {
+
+bool Before(const glm::vec3& a, const glm::vec3& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+
+// k/n of the way from p to q, computed from whichever end sorts first so that the triangle on the
+// other side of the edge, which walks it the other way, gets the very same point.
+MeshVertex OnEdge(const MeshVertex& p, const MeshVertex& q, int k, int n) {
+    if (k == 0) return p;
+    if (k == n) return q;
+    if (Before(q.position, p.position)) return OnEdge(q, p, n - k, n);
+    const float t = float(k) / float(n);
+    return {p.position + (q.position - p.position) * t, glm::normalize(glm::mix(p.normal, q.normal, t))};
+}
+
+}  // namespace
+
+template <class Index>
+FineMesh Subdivide(const MeshVertex* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
+                   float maxEdge, int maxSplits) {
+    FineMesh out;
+    out.vertices.assign(vertices, vertices + vertexCount);
+    out.indices.reserve(indexCount);
+    for (size_t t = 0; t + 2 < indexCount; t += 3) {
+        const Index ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
+        if (ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
+        const MeshVertex &a = vertices[ia], &b = vertices[ib], &c = vertices[ic];
+        // Each edge is cut by its own length alone, so the triangle on its other side cuts it the
+        // same way; the grid inside follows the most finely cut edge, and its points along a
+        // coarser edge close up onto that edge's cuts (leaving empty slivers, never cracks).
+        auto cuts = [&](const MeshVertex& p, const MeshVertex& q) {
+            return std::clamp(int(std::ceil(glm::distance(p.position, q.position) / maxEdge)), 1,
+                              std::max(maxSplits, 1));
+        };
+        const int nab = cuts(a, b), nbc = cuts(b, c), nca = cuts(c, a);
+        const int n = std::max({nab, nbc, nca});
+        if (n == 1) {
+            out.indices.insert(out.indices.end(), {uint32_t(ia), uint32_t(ib), uint32_t(ic)});
+            continue;
+        }
+        auto snap = [n](int k, int edgeCuts) { return (k * edgeCuts * 2 + n) / (2 * n); };
+        // Grid point (i, j) sits i/n of the way along a->b and j/n along a->c.
+        const uint32_t first = uint32_t(out.vertices.size());
+        auto at = [&](int i, int j) {
+            const uint32_t row = uint32_t(j * (n + 1) - j * (j - 1) / 2);  // points in the rows before j
+            return first + row + uint32_t(i);
+        };
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i + j <= n; ++i) {
+                if (j == 0) out.vertices.push_back(OnEdge(a, b, snap(i, nab), nab));
+                else if (i == 0) out.vertices.push_back(OnEdge(c, a, snap(n - j, nca), nca));
+                else if (i + j == n) out.vertices.push_back(OnEdge(b, c, snap(j, nbc), nbc));
+                else {
+                    const float u = float(i) / float(n), v = float(j) / float(n);
+                    const glm::vec3 normal = a.normal * (1.0f - u - v) + b.normal * u + c.normal * v;
+                    out.vertices.push_back({a.position + (b.position - a.position) * u + (c.position - a.position) * v,
+                                            glm::normalize(normal)});
+                }
+            }
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i + j < n; ++i) {
+                out.indices.insert(out.indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+                if (i + j + 1 < n) out.indices.insert(out.indices.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+    }
+    return out;
+}
+
+template FineMesh Subdivide<uint16_t>(const MeshVertex*, size_t, const uint16_t*, size_t, float, int);
+template FineMesh Subdivide<uint32_t>(const MeshVertex*, size_t, const uint32_t*, size_t, float, int);
 
 }  // namespace Render

@@ -26,4 +26,17 @@ struct MeshData {
 MeshData BuildPrimitive(Engine::EPrimitive primitive);
 inline constexpr int PrimitiveCount = 6;
 
+struct FineMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// The same surface with every edge longer than `maxEdge` cut into equal parts (at most
+// `maxSplits`) and its triangles filled with a grid of smaller ones, winding and normals kept.
+// Light worked out at the corners then follows a broad highlight across a large flat face. Two
+// triangles that share an edge cut it at bit-for-bit the same points, so nothing cracks open.
+template <class Index>
+FineMesh Subdivide(const MeshVertex* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
+                   float maxEdge, int maxSplits);
+
 }  // namespace Render

@@ -58,10 +58,14 @@ struct Window::Impl {
     std::unique_ptr<detail::UiPass> ui;
     std::unique_ptr<MixerAudio> audio;
 
+    // Frames go straight to the window; this target only takes the redraw a screenshot reads
+    // back, or every frame when the window's own framebuffer came without a depth buffer.
     detail::Framebuffer target;
     detail::Renderbuffer targetColor, targetDepth;
     int targetWidth = 0, targetHeight = 0;
-    bool drawn = false;
+    bool windowHasDepth = false;
+    Engine::World* drawnWorld = nullptr;  // what the last Draw showed, for Screenshot
+    glm::ivec2 drawnSize{0};
 
     // Reused every frame.
     std::vector<Engine::MeshRenderer*> meshes;
@@ -88,6 +92,7 @@ struct Window::Impl {
     glm::vec2 WindowToPixels(float x, float y) const;
     void EnsureTarget(int width, int height);
     void Collect(Engine::SceneObject& object);
+    void Render(Engine::World& world, glm::ivec2 size);
 };
 
 bool Window::Impl::Open(const WindowOptions& options) {
@@ -107,9 +112,14 @@ bool Window::Impl::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own target
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The scene draws straight into the window when its framebuffer has a depth buffer; a display
+    // that offers none still gets a window, and the scene goes through the target instead.
+    for (int depthBits : {24, 16, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window) break;
+    }
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -121,8 +131,11 @@ bool Window::Impl::Open(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    Engine::Log::Info("Render: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    int depthBits = 0;
+    windowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
+    Engine::Log::Info("Render: {} on {}, {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                      windowHasDepth ? "drawing into the window" : "drawing through a target (no depth buffer)");
 
     std::string fontPath = RegularFontPath(options);
     regular.Load(fontPath);
@@ -196,7 +209,6 @@ void Window::Impl::EnsureTarget(int width, int height) {
         Engine::Log::Error("Render: the {}x{} frame target is incomplete", width, height);
     targetWidth = width;
     targetHeight = height;
-    drawn = false;
 }
 
 void Window::Impl::Collect(Engine::SceneObject& object) {
@@ -303,6 +315,32 @@ void Window::PumpEvents(Engine::World& world) {
     }
 }
 
+// Into whatever framebuffer is bound, at `size` pixels.
+void Window::Impl::Render(Engine::World& world, glm::ivec2 size) {
+    meshes.clear();
+    effects.clear();
+    canvases.clear();
+    light = nullptr;
+    for (const auto& root : world.Roots()) Collect(*root);
+
+    glViewport(0, 0, size.x, size.y);
+    Engine::Camera* camera = Engine::Camera::Main();
+    scene.Clear(camera);
+    if (camera) {
+        glm::mat4 view = camera->ViewMatrix();
+        glm::mat4 projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
+        scene.DrawOpaque(meshes, light, view, projection);
+        scene.DrawSky(*camera);
+        scene.DrawTransparent(meshes, light, view, projection);
+        scene.DrawParticles(effects, view, projection);
+    }
+    ui->Draw(canvases, glm::vec2(size), world.GetScreen().CanvasScale(), frame);
+    stats.meshes = camera ? int(meshes.size()) : 0;
+    stats.uiQuads = int(ui->QuadCount());
+    stats.uiBatches = int(ui->BatchCount());
+    stats.drawCalls = scene.TakeDrawCalls() + stats.uiBatches;
+}
+
 void Window::Draw(Engine::World& world) {
     if (!Ok()) return;
     Impl& d = *impl_;
@@ -312,54 +350,47 @@ void Window::Draw(Engine::World& world) {
     Engine::Screen& screen = world.GetScreen();
     if (screen.Width() != size.x || screen.Height() != size.y) screen.SetSize(size.x, size.y);
     d.sprites.SetRoot(world.GetResources().AssetsRoot());
-    d.EnsureTarget(size.x, size.y);
     ++d.frame;
 
-    d.meshes.clear();
-    d.effects.clear();
-    d.canvases.clear();
-    d.light = nullptr;
-    for (const auto& root : world.Roots()) d.Collect(*root);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target.Get());
-    glViewport(0, 0, size.x, size.y);
-    Engine::Camera* camera = Engine::Camera::Main();
-    d.scene.DrawBackground(camera);
-    if (camera) {
-        glm::mat4 view = camera->ViewMatrix();
-        glm::mat4 projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
-        d.scene.DrawMeshes(d.meshes, d.light, view, projection);
-        d.scene.DrawParticles(d.effects, view, projection);
+    if (d.windowHasDepth) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        d.Render(world, size);
+    } else {
+        d.EnsureTarget(size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.target.Get());
+        d.Render(world, size);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    d.ui->Draw(d.canvases, glm::vec2(size), screen.CanvasScale(), d.frame);
-    d.stats.meshes = camera ? int(d.meshes.size()) : 0;
-    d.stats.uiQuads = int(d.ui->QuadCount());
-    d.stats.uiBatches = int(d.ui->BatchCount());
-    d.stats.drawCalls = d.scene.TakeDrawCalls() + d.stats.uiBatches;
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(d.window);
-    d.drawn = true;
+    d.drawnWorld = &world;
+    d.drawnSize = size;
 }
 
 const FrameStats& Window::LastFrameStats() const { return impl_->stats; }
 
+// After the swap the window's back buffer holds nothing we may read, so the last frame is drawn
+// once more, into the target: nothing has changed the world since, so it comes out the same.
 bool Window::Screenshot(const std::string& pngPath) {
-    if (!Ok() || !impl_->drawn) {
+    Impl& d = *impl_;
+    if (!Ok() || !d.drawnWorld || d.drawnWorld != Engine::World::CurrentOrNull()) {
         Engine::Log::Error("Render: no frame drawn yet for screenshot '{}'", pngPath);
         return false;
     }
-    Impl& d = *impl_;
     SDL_GL_MakeCurrent(d.window, d.context);
-    int w = d.targetWidth, h = d.targetHeight;
+    const FrameStats shown = d.stats;
+    const int w = d.drawnSize.x, h = d.drawnSize.y;
+    d.EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target.Get());
+    d.Render(*d.drawnWorld, d.drawnSize);
+    d.stats = shown;
     std::vector<unsigned char> pixels(size_t(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     // GL's rows run bottom-up; PNG's top-down.
     std::vector<unsigned char> flipped(pixels.size());

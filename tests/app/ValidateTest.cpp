@@ -1,15 +1,14 @@
-#include "app/validate/Validate.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "app/Types.h"
+#include "app/validate/Validate.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -46,7 +45,8 @@ public:
     }
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        for (const App::Finding& f : App::ValidateScene(Root(), kScene).findings) lines.push_back(App::FormatFinding(f));
+        for (const App::Finding& f : App::ValidateScene(Root(), kScene).findings)
+            lines.push_back(App::FormatFinding(f));
         return lines;
     }
 
@@ -79,7 +79,9 @@ Json& Fields(Json& object, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
-Json& TemplateFields(Json& file, const std::string& type) { return Fields(file["template"], type); }
+Json& TemplateFields(Json& file, const std::string& type) {
+    return Fields(file["template"], type);
+}
 
 bool Has(const std::vector<std::string>& lines, const std::string& expected) {
     for (const std::string& line : lines)
@@ -109,22 +111,31 @@ TEST(Validate, EachRuleCatchesItsFixture) {
     const BrokenCase cases[] = {
         {"too few good candidates", "Resources/Garages/Storage.json",
          [](Json& j) { TemplateFields(j, "Garage")["_goodItemsCondition"] = 1.0; },
-         "error: Resources/Garages/Storage.json: StorageUnit [Garage]._itemsRoot: 6 good items wanted, but only 5"},
+         "error: Resources/Garages/Storage.json: StorageUnit [Garage]._itemsRoot: 6 good items "
+         "wanted, but only 5"},
         {"too few bad candidates", "Resources/Garages/Storage.json",
          [](Json& j) {
              TemplateFields(j, "Garage")["_goodItemsCondition"] = 0.0;
              TemplateFields(j, "Garage")["_itemsCount"] = 7;
          },
-         "error: Resources/Garages/Storage.json: StorageUnit [Garage]._itemsRoot: 7 bad items wanted, but only 6"},
+         "error: Resources/Garages/Storage.json: StorageUnit [Garage]._itemsRoot: 7 bad items "
+         "wanted, but only 6"},
         {"share above 1", "Resources/Garages/Barn.json",
          [](Json& j) { TemplateFields(j, "Garage")["_goodItemsCondition"] = 1.5; },
          "[Garage]._goodItemsCondition: 1.5 is outside 0..1"},
         {"more bots than bidder panels", kScene,
-         [](Json& j) { Fields(At(j, "States/Loading/Bot Loading System"), "BotLoadingSystem")["_botCount"] = 4; },
-         "error: Scenes/Game.json: States/Loading/Bot Loading System [BotLoadingSystem]._botCount: 4 bots, but "
+         [](Json& j) {
+             Fields(At(j, "States/Loading/Bot Loading System"), "BotLoadingSystem")["_botCount"] =
+                 4;
+         },
+         "error: Scenes/Game.json: States/Loading/Bot Loading System [BotLoadingSystem]._botCount: "
+         "4 bots, but "
          "Canvas/Auction/Content/Bidders has only 3 bidder panels"},
         {"more sales than a garage shows", kScene,
-         [](Json& j) { Fields(At(j, "States/Selling/Item Select System"), "ItemSelectSystem")["_maxSelectedItemCount"] = 7; },
+         [](Json& j) {
+             Fields(At(j, "States/Selling/Item Select System"),
+                    "ItemSelectSystem")["_maxSelectedItemCount"] = 7;
+         },
          "States/Selling/Item Select System [ItemSelectSystem]._maxSelectedItemCount: 7 sales, but "
          "Resources/Garages/Storage.json shows only 6 items"},
         {"value range 0", kScene,
@@ -137,7 +148,8 @@ TEST(Validate, EachRuleCatchesItsFixture) {
              children.erase(0);
              children.push_back(money);
          },
-         "error: Scenes/Game.json: States/Loading/Money System [MoneyCountSystem]: comes after the garage loading"},
+         "error: Scenes/Game.json: States/Loading/Money System [MoneyCountSystem]: comes after the "
+         "garage loading"},
         {"garage cost before the garage loading", kScene,
          [](Json& j) {
              Json& children = At(j, "States/Loading")["children"];
@@ -147,11 +159,17 @@ TEST(Validate, EachRuleCatchesItsFixture) {
          },
          "States/Loading/Garage Cost System [GarageCostUISystem]: comes before the garage loading"},
         {"start order without the intro", kScene,
-         [](Json& j) { Fields(At(j, "Installers"), "GameStateInstaller")["firstGameState"] = "Loading"; },
-         "error: Scenes/Game.json: Installers [GameStateInstaller].firstGameState: the start order begins with "
+         [](Json& j) {
+             Fields(At(j, "Installers"), "GameStateInstaller")["firstGameState"] = "Loading";
+         },
+         "error: Scenes/Game.json: Installers [GameStateInstaller].firstGameState: the start order "
+         "begins with "
          "Loading, not Intro"},
         {"an unreachable state", kScene,
-         [](Json& j) { Fields(At(j, "States/Garage Choice"), "GameStateSetuper")["allowedTransitions"] = Json::array(); },
+         [](Json& j) {
+             Fields(At(j, "States/Garage Choice"), "GameStateSetuper")["allowedTransitions"] =
+                 Json::array();
+         },
          "error: Scenes/Game.json: States/Auction [GameStateSetuper].type: Bid is unreachable"},
         {"an item without a collider", "Resources/Items/Good/Safe.json",
          [](Json& j) { j["template"]["components"].erase(2); },
@@ -161,7 +179,8 @@ TEST(Validate, EachRuleCatchesItsFixture) {
          "error: Resources/Items/Bad/OldTyre.json: OldTyre [GarageItem]._cost: 0:"},
         {"an empty good catalogue", "Resources/ItemList.json",
          [](Json& j) { j["fields"]["_goodItemsPath"] = "Items/Gone"; },
-         "GameConfig.itemList._goodItemsPath: \"Items/Gone\": the good catalogue that offer.itemID indexes is empty"},
+         "GameConfig.itemList._goodItemsPath: \"Items/Gone\": the good catalogue that offer.itemID "
+         "indexes is empty"},
         {"a screen without a state", kScene,
          [](Json& j) {
              Json& states = At(j, "States")["children"];
@@ -172,33 +191,44 @@ TEST(Validate, EachRuleCatchesItsFixture) {
          "error: Resources/Settings.json: the session client's Settings asset is missing"},
         {"an empty Url", "Resources/Settings.json", [](Json& j) { j["fields"]["Url"] = ""; },
          "error: Resources/Settings.json: Settings.Url: is empty"},
-        {"a state without its system's screen", kScene, [](Json& j) { At(j, "Canvas/Garage Choice")["active"] = false; },
-         "error: Scenes/Game.json: States/Garage Choice/Garage Select System [GarageSelectSystem].screen: state "
+        {"a state without its system's screen", kScene,
+         [](Json& j) { At(j, "Canvas/Garage Choice")["active"] = false; },
+         "error: Scenes/Game.json: States/Garage Choice/Garage Select System "
+         "[GarageSelectSystem].screen: state "
          "GarageSelecting has no screen for this system"},
         {"a button nobody listens to", kScene,
-         [](Json& j) { Fields(At(j, "Canvas/Garage Choice"), "GarageSelectingScreen").erase("_pass"); },
-         "warning: Scenes/Game.json: Canvas/Garage Choice/Content/Pass [Button]: no component refers to this button"},
+         [](Json& j) {
+             Fields(At(j, "Canvas/Garage Choice"), "GarageSelectingScreen").erase("_pass");
+         },
+         "warning: Scenes/Game.json: Canvas/Garage Choice/Content/Pass [Button]: no component "
+         "refers to this button"},
         {"an unused garage template", kScene,
          [](Json& j) {
-             Fields(At(j, "States/Loading/Garage Loading System"), "GarageLoadingSystem")["_garageTemplates"].erase(2);
+             Fields(At(j, "States/Loading/Garage Loading System"),
+                    "GarageLoadingSystem")["_garageTemplates"]
+                 .erase(2);
          },
-         "warning: Resources/Garages/Barn.json: OldBarn [Garage]: a garage template that no round uses"},
+         "warning: Resources/Garages/Barn.json: OldBarn [Garage]: a garage template that no round "
+         "uses"},
         {"a good item that is never shown", "Resources/Garages/Suburban.json",
          [](Json& j) { TemplateFields(j, "Garage")["_goodItemsCondition"] = 0.0; },
-         "warning: Resources/Garages/Suburban.json: SuburbanGarage [Garage]._goodItemsCondition: no good item is ever shown"},
+         "warning: Resources/Garages/Suburban.json: SuburbanGarage [Garage]._goodItemsCondition: "
+         "no good item is ever shown"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture fixture;
         fixture.Edit(c.file, c.change);
         const std::vector<std::string> lines = fixture.Lines();
-        EXPECT_TRUE(Has(lines, c.expected)) << "expected: " << c.expected << "\ngot:\n" << Joined(lines);
+        EXPECT_TRUE(Has(lines, c.expected)) << "expected: " << c.expected << "\ngot:\n"
+                                            << Joined(lines);
     }
 }
 
 TEST(Validate, ABrokenSceneFileIsOneErrorNamingIt) {
     Fixture fixture;
-    std::ofstream(fixture.Root() / kScene) << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(fixture.Root() / kScene)
+        << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     App::ValidationReport report = App::ValidateScene(fixture.Root(), kScene);
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(report.Errors(), 1);

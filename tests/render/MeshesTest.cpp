@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 namespace {
@@ -72,6 +76,80 @@ TEST(Meshes, TrianglesWindCounterClockwiseSeenFromOutside) {
 TEST(Meshes, PlaneFacesUp) {
     Render::MeshData plane = Render::BuildPrimitive(EPrimitive::Plane);
     for (const auto& v : plane.vertices) EXPECT_EQ(v.normal, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+float Area(const Render::FineMesh& mesh) {
+    float area = 0.0f;
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const glm::vec3 a = mesh.vertices[mesh.indices[t]].position;
+        const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position;
+        const glm::vec3 c = mesh.vertices[mesh.indices[t + 2]].position;
+        area += 0.5f * glm::length(glm::cross(b - a, c - a));
+    }
+    return area;
+}
+
+TEST(Meshes, SubdividedFacesKeepTheirShapeAndWinding) {
+    const struct {
+        const char* name;
+        float scale, maxEdge;
+        int maxSplits;
+        size_t triangles;
+    } cases[] = {
+        {"small enough already", 1.0f, 2.0f, 8, 2},
+        {"cut to the edge length", 4.0f, 1.0f, 8, 2 * 36},  // the diagonal, 5.66 long, needs 6 cuts
+        {"capped", 40.0f, 1.0f, 3, 2 * 9},
+    };
+    const Render::MeshData plane = Render::BuildPrimitive(EPrimitive::Plane);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Render::MeshVertex> vertices = plane.vertices;
+        for (auto& v : vertices) v.position *= c.scale;
+        Render::FineMesh fine = Render::Subdivide(vertices.data(), vertices.size(), plane.indices.data(),
+                                                  plane.indices.size(), c.maxEdge, c.maxSplits);
+        EXPECT_EQ(fine.indices.size(), c.triangles * 3);
+        EXPECT_NEAR(Area(fine), c.scale * c.scale, 1e-3f * c.scale * c.scale);
+        for (size_t t = 0; t < fine.indices.size(); t += 3) {
+            const glm::vec3 a = fine.vertices[fine.indices[t]].position;
+            const glm::vec3 b = fine.vertices[fine.indices[t + 1]].position;
+            const glm::vec3 d = fine.vertices[fine.indices[t + 2]].position;
+            // Slivers of no area close a coarsely cut edge; none may face the other way.
+            ASSERT_GE(glm::cross(b - a, d - a).y, 0.0f) << "triangle " << t / 3 << " turned over";
+            EXPECT_FLOAT_EQ(fine.vertices[fine.indices[t]].normal.y, 1.0f);
+        }
+    }
+}
+
+// Two triangles of different sizes sharing one short edge: the big one is cut finely inside, but
+// the points it puts on the shared edge must be the small one's, or the edge shows a crack.
+TEST(Meshes, SubdivisionLeavesNoCrackAlongASharedEdge) {
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const std::vector<Render::MeshVertex> vertices = {
+        {{0.0f, 0.0f, 0.0f}, up}, {{0.3f, 0.0f, 1.7f}, up}, {{9.1f, 0.0f, 0.4f}, up}, {{-1.3f, 0.0f, 0.9f}, up}};
+    const std::vector<uint32_t> indices = {0, 1, 2, 1, 0, 3};  // edge 0-1 shared, walked both ways
+    Render::FineMesh fine = Render::Subdivide(vertices.data(), vertices.size(), indices.data(), indices.size(), 0.5f, 32);
+    const glm::vec3 a = vertices[0].position, b = vertices[1].position;
+    auto side = [&](glm::vec3 p) { return glm::cross(b - a, p - a).y; };
+    std::vector<glm::vec3> left, right;
+    for (size_t t = 0; t < fine.indices.size(); t += 3) {
+        glm::vec3 corners[3];
+        for (int k = 0; k < 3; ++k) corners[k] = fine.vertices[fine.indices[t + k]].position;
+        const float s = side((corners[0] + corners[1] + corners[2]) / 3.0f);
+        if (std::abs(s) < 1e-4f) continue;  // a sliver along the edge
+        for (const glm::vec3& p : corners)
+            if (std::abs(side(p)) < 1e-5f) (s > 0.0f ? right : left).push_back(p);
+    }
+    auto sorted = [](std::vector<glm::vec3> points) {
+        std::sort(points.begin(), points.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.z < b.z; });
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        return points;
+    };
+    EXPECT_EQ(sorted(left), sorted(right));
+    EXPECT_GT(sorted(left).size(), 2u) << "the shared edge is cut too";
 }
 
 }  // namespace

@@ -675,3 +675,29 @@ TEST_F(WindowTest, ADisabledButtonShowsItsDisabledPictureUntinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Untextured widgets never sample, so any number of them, between texts in one font, share one
+// draw; a sprite starts another.
+TEST_F(WindowTest, WidgetsThatShareATextureDrawTogether) {
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    auto add = [&](float y, const char* sprite, const char* text) {
+        Engine::SceneObject* o = World().CreateObject("Widget", canvas);
+        o->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {540.0f, y}, {400.0f, 100.0f});
+        Engine::Image* image = o->AddComponent<Engine::Image>();
+        image->sprite = sprite;
+        image->cornerRadius = 20.0f;
+        if (*text) o->AddComponent<Engine::Text>()->text = text;
+    };
+    for (int i = 0; i < 8; ++i) add(150.0f + 150.0f * i, "", "Bid");
+    Frames(1);
+    EXPECT_EQ(window_->LastFrameStats().uiBatches, 1);
+    EXPECT_EQ(window_->LastFrameStats().drawCalls, 1) << "no camera: nothing else is drawn";
+    add(1500.0f, "Sprites/coin.png", "");
+    Frames(1);
+    EXPECT_EQ(window_->LastFrameStats().uiBatches, 2);
+}
+
+}  // namespace

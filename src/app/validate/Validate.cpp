@@ -1,11 +1,12 @@
 #include "app/validate/Validate.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <system_error>
-
-#include <fmt/core.h>
-#include <nlohmann/json.hpp>
 
 #include "app/validate/SceneModel.h"
 #include "engine/Log.h"
@@ -52,7 +53,8 @@ void BuildStates(SceneModel& model) {
     std::vector<Tamrin::GameStateSetuper*> setupers;
     auto* installer = model.FindFirst<Tamrin::GameStateInstaller>();
     const bool* fromScene = installer ? FieldOf<bool>(*installer, "getFromScene") : nullptr;
-    auto* listed = installer ? FieldOf<std::vector<Engine::Ref<Tamrin::GameStateSetuper>>>(*installer, "gameStateSetupers")
+    auto* listed = installer ? FieldOf<std::vector<Engine::Ref<Tamrin::GameStateSetuper>>>(
+                                   *installer, "gameStateSetupers")
                              : nullptr;
     if (!installer || !fromScene || *fromScene || !listed) {
         setupers = model.Find<Tamrin::GameStateSetuper>();
@@ -66,7 +68,8 @@ void BuildStates(SceneModel& model) {
         for (size_t i = 0; i < object.ChildCount(); ++i) {
             const Engine::SceneObject* child = object.Child(i);
             if (!child->ActiveSelf()) continue;
-            if (auto* system = child->GetComponent<Tamrin::GameSystem>()) state.systems.push_back(system);
+            if (auto* system = child->GetComponent<Tamrin::GameSystem>())
+                state.systems.push_back(system);
         }
         model.states.push_back(std::move(state));
     }
@@ -80,7 +83,8 @@ void CollectReferences(SceneModel& model, const Engine::SceneObject& object) {
         for (const Engine::FieldRef& field : fields.fields)
             ForEachReference(field, [&](const Engine::Object& target) {
                 const auto* targetObject = dynamic_cast<const Engine::SceneObject*>(&target);
-                if (const auto* c = dynamic_cast<const Engine::Component*>(&target)) targetObject = &c->Owner();
+                if (const auto* c = dynamic_cast<const Engine::Component*>(&target))
+                    targetObject = &c->Owner();
                 if (targetObject != &object) model.referenced.insert(&target);
             });
     }
@@ -89,7 +93,8 @@ void CollectReferences(SceneModel& model, const Engine::SceneObject& object) {
 
 }  // namespace
 
-void ForEachReference(const Engine::FieldRef& field, const std::function<void(const Engine::Object&)>& visit) {
+void ForEachReference(const Engine::FieldRef& field,
+                      const std::function<void(const Engine::Object&)>& visit) {
     switch (field.kind) {
         case Engine::FieldKind::Ref:
             if (const Engine::Object* target = field.ops->get(field.ptr)) visit(*target);
@@ -125,22 +130,24 @@ const StateModel* SceneModel::State(Tamrin::EGamestate type) const {
 std::string SceneModel::FileOf(const Engine::SceneObject& object) const {
     const Engine::SceneObject* root = &object;
     while (root->Parent()) root = root->Parent();
-    if (auto it = templatePaths.find(root); it != templatePaths.end()) return "Resources/" + it->second + ".json";
+    if (auto it = templatePaths.find(root); it != templatePaths.end())
+        return "Resources/" + it->second + ".json";
     return sceneFile;
 }
 
-void Findings::Error(const Engine::SceneObject& object, const Engine::Component* component, std::string_view field,
-                     std::string message) {
+void Findings::Error(const Engine::SceneObject& object, const Engine::Component* component,
+                     std::string_view field, std::string message) {
     Add(ESeverity::Error, object, component, field, std::move(message));
 }
 
-void Findings::Warning(const Engine::SceneObject& object, const Engine::Component* component, std::string_view field,
-                       std::string message) {
+void Findings::Warning(const Engine::SceneObject& object, const Engine::Component* component,
+                       std::string_view field, std::string message) {
     Add(ESeverity::Warning, object, component, field, std::move(message));
 }
 
-void Findings::Add(ESeverity severity, const Engine::SceneObject& object, const Engine::Component* component,
-                   std::string_view field, std::string message) {
+void Findings::Add(ESeverity severity, const Engine::SceneObject& object,
+                   const Engine::Component* component, std::string_view field,
+                   std::string message) {
     std::string where = object.Path();
     if (component) where += " [" + component->TypeName() + "]";
     if (!field.empty()) where += fmt::format(".{}", field);
@@ -155,7 +162,9 @@ int ValidationReport::Errors() const {
     return n;
 }
 
-int ValidationReport::Warnings() const { return static_cast<int>(findings.size()) - Errors(); }
+int ValidationReport::Warnings() const {
+    return static_cast<int>(findings.size()) - Errors();
+}
 
 ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const std::string& scene) {
     using namespace Validation;
@@ -174,7 +183,8 @@ ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const st
         try {
             model.roots = Engine::detail::ReadScene(assetsRoot / scene, world.GetResources());
         } catch (const std::exception& e) {
-            // The reader names the file by its full path; the report names files from the assets root.
+            // The reader names the file by its full path; the report names files from the assets
+            // root.
             std::string message = e.what();
             const std::string full = (assetsRoot / scene).string();
             if (message.starts_with(full)) message = scene + message.substr(full.size());
@@ -191,7 +201,8 @@ ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const st
         model.roots.clear();
     }
     std::vector<Finding> engineFindings;
-    for (const std::string& line : engineLines.Errors()) engineFindings.push_back({ESeverity::Error, "", "", line});
+    for (const std::string& line : engineLines.Errors())
+        engineFindings.push_back({ESeverity::Error, "", "", line});
     report.findings.insert(report.findings.begin(), engineFindings.begin(), engineFindings.end());
     return report;
 }
@@ -205,8 +216,9 @@ std::string FormatFinding(const Finding& finding) {
 
 int PrintReport(const ValidationReport& report, const std::string& scene, std::ostream& out) {
     for (const Finding& finding : report.findings) out << FormatFinding(finding) << '\n';
-    out << fmt::format("{}: {} error{}, {} warning{}\n", scene, report.Errors(), report.Errors() == 1 ? "" : "s",
-                       report.Warnings(), report.Warnings() == 1 ? "" : "s");
+    out << fmt::format("{}: {} error{}, {} warning{}\n", scene, report.Errors(),
+                       report.Errors() == 1 ? "" : "s", report.Warnings(),
+                       report.Warnings() == 1 ? "" : "s");
     return report.Errors() > 0 ? 1 : 0;
 }
 

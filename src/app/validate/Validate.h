@@ -13,8 +13,10 @@ enum class ESeverity { Error, Warning };
 
 struct Finding {
     ESeverity severity = ESeverity::Error;
-    std::string file;  // relative to the assets root: "Scenes/Game.json", "Resources/Garages/Barn.json"
-    std::string where;  // "States/Loading/Bot Loading System [BotLoadingSystem]._botCount"; may be empty
+    std::string
+        file;  // relative to the assets root: "Scenes/Game.json", "Resources/Garages/Barn.json"
+    std::string
+        where;  // "States/Loading/Bot Loading System [BotLoadingSystem]._botCount"; may be empty
     std::string message;
 };
 

@@ -13,47 +13,47 @@
 namespace Render::detail {
 namespace {
 
+// Lit per vertex. The models are flat-shaded, so a face's diffuse light is the same at each of its
+// corners and every pixel between them, and large faces are cut finer when uploaded so the broad
+// highlight keeps its shape. Lit per pixel, the meshes took more than half of a frame's time on the
+// two-core software rasteriser we hold the game to.
 const char* MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* MeshFragmentShader = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform int uUnlit;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    if (uUnlit != 0) {
-        fragColor = uColor;
-        return;
-    }
-    vec3 n = normalize(vNormal);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
-    vec3 toEye = normalize(uEye - vWorld);
+    vec3 toEye = normalize(uEye - world.xyz);
     float specular = diffuse > 0.0 ? 0.25 * pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 32.0) : 0.0;
-    vec3 rgb = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
-    fragColor = vec4(rgb, uColor.a);
+    vec3 rgb = uUnlit != 0 ? uColor.rgb : uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+    vColor = vec4(rgb, uColor.a);
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// One triangle that covers the screen, made from the vertex index alone.
+const char* MeshFragmentShader = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Meshes are lit at their corners; faces are cut down to about this size (scene units, before the
+// object's scale) so the highlight across a large wall keeps its shape.
+constexpr float FineEdge = 1.5f;
+constexpr int FineSplits = 8;
+
+// One triangle that covers the screen at the far plane, made from the vertex index alone.
 const char* SkyVertex = R"(
 out float vHeight;
 void main() {
@@ -170,6 +170,10 @@ void ScenePass::Upload(GpuMesh& gpu, const void* vertices, size_t vertexCount, c
     glBindVertexArray(0);
 }
 
+void ScenePass::UploadFine(GpuMesh& gpu, const FineMesh& mesh) {
+    Upload(gpu, mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size());
+}
+
 // A model is uploaded the first time it is drawn and stays for the window's life: models are
 // shared per process, so their addresses are stable keys.
 const std::vector<ScenePass::GpuMesh>& ScenePass::ModelMeshes(const Engine::Model& model) {
@@ -179,7 +183,8 @@ const std::vector<ScenePass::GpuMesh>& ScenePass::ModelMeshes(const Engine::Mode
     meshes.resize(model.SubMeshes().size());
     for (size_t i = 0; i < meshes.size(); ++i) {
         const Engine::SubMesh& sub = model.SubMeshes()[i];
-        Upload(meshes[i], sub.vertices.data(), sub.vertices.size(), sub.indices.data(), sub.indices.size());
+        UploadFine(meshes[i], Subdivide(reinterpret_cast<const MeshVertex*>(sub.vertices.data()), sub.vertices.size(),
+                                        sub.indices.data(), sub.indices.size(), FineEdge, FineSplits));
     }
     return meshes;
 }
@@ -209,7 +214,8 @@ bool ScenePass::Init() {
 
     for (int i = 0; i < PrimitiveCount; ++i) {
         MeshData data = BuildPrimitive(static_cast<Engine::EPrimitive>(i));
-        Upload(primitives_[i], data.vertices.data(), data.vertices.size(), data.indices.data(), data.indices.size());
+        UploadFine(primitives_[i], Subdivide(data.vertices.data(), data.vertices.size(), data.indices.data(),
+                                             data.indices.size(), FineEdge, FineSplits));
     }
 
     emptyVao_.Reset(NewVertexArray());
@@ -237,34 +243,38 @@ bool ScenePass::Init() {
     return true;
 }
 
-void ScenePass::DrawBackground(const Engine::Camera* camera) {
+void ScenePass::Clear(const Engine::Camera* camera) {
+    const glm::vec4 color = camera ? camera->clearColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
     glDepthMask(GL_TRUE);
-    if (!camera) {
-        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    const glm::vec4& top = camera->clearColor;
-    const glm::vec4& bottom = camera->skyBottomColor;
-    glClearColor(top.r, top.g, top.b, 1.0f);
+    glClearColor(color.r, color.g, color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A transparent or identical bottom colour means a flat clear colour.
+}
+
+// Drawn after the opaque meshes at the far plane, so only the pixels they left empty are shaded.
+void ScenePass::DrawSky(const Engine::Camera& camera) {
+    const glm::vec4& top = camera.clearColor;
+    const glm::vec4& bottom = camera.skyBottomColor;
+    // A transparent or identical bottom colour means a flat sky: the clear has drawn it.
     if (bottom.a <= 0.0f || bottom == top) return;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_.Get());
     glUniform4fv(skyTop_, 1, glm::value_ptr(top));
     glUniform4fv(skyBottom_, 1, glm::value_ptr(bottom));
     glBindVertexArray(emptyVao_.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 int ScenePass::TakeDrawCalls() { return std::exchange(drawCalls_, 0); }
 
-void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
-                           const glm::mat4& view, const glm::mat4& projection) {
-    if (meshes.empty()) return;
+void ScenePass::UseMeshProgram(const Engine::Light* light, const glm::mat4& view, const glm::mat4& projection) {
     glUseProgram(meshProgram_.Get());
     glm::mat4 viewProjection = projection * view;
     glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
@@ -280,7 +290,12 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
     glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(lightColor));
     glUniform3fv(mesh_.ambient, 1, glm::value_ptr(ambient));
     glUniform3fv(mesh_.eye, 1, glm::value_ptr(eye));
+}
 
+void ScenePass::DrawOpaque(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+                           const glm::mat4& view, const glm::mat4& projection) {
+    if (meshes.empty()) return;
+    UseMeshProgram(light, view, projection);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -288,11 +303,19 @@ void ScenePass::DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, con
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawMeshList(meshes, false);
+    glFrontFace(GL_CCW);
+}
+
+void ScenePass::DrawTransparent(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+                                const glm::mat4& view, const glm::mat4& projection) {
+    if (meshes.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    DrawShadows(meshes, viewProjection);
-    glUseProgram(meshProgram_.Get());
+    DrawShadows(meshes, projection * view);
+    UseMeshProgram(light, view, projection);
     glEnable(GL_CULL_FACE);
     DrawMeshList(meshes, true);
     glDepthMask(GL_TRUE);

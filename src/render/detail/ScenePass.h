@@ -1,5 +1,6 @@
 #pragma once
-// The 3D part of a frame: sky, lit primitives, then particles.
+// The 3D part of a frame: opaque meshes, the sky behind them, contact shadows and transparent
+// meshes, then particles.
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -20,9 +21,12 @@ namespace Render::detail {
 class ScenePass {
 public:
     bool Init();
-    void DrawBackground(const Engine::Camera* camera);
-    void DrawMeshes(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+    void Clear(const Engine::Camera* camera);  // to the sky's top colour, depth to the far plane
+    void DrawOpaque(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
                     const glm::mat4& view, const glm::mat4& projection);
+    void DrawSky(const Engine::Camera& camera);
+    void DrawTransparent(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
+                         const glm::mat4& view, const glm::mat4& projection);
     void DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
                        const glm::mat4& projection);
     int TakeDrawCalls();  // since the last call
@@ -36,11 +40,13 @@ private:
     };
     template <class Index>
     static void Upload(GpuMesh& gpu, const void* vertices, size_t vertexCount, const Index* indices, size_t indexCount);
+    static void UploadFine(GpuMesh& gpu, const FineMesh& mesh);
     const std::vector<GpuMesh>& ModelMeshes(const Engine::Model& model);
     struct Instance {
         glm::vec4 centerSize;
         glm::vec4 color;
     };
+    void UseMeshProgram(const Engine::Light* light, const glm::mat4& view, const glm::mat4& projection);
     void DrawMeshList(const std::vector<Engine::MeshRenderer*>& meshes, bool transparent);
     void DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, const glm::mat4& viewProjection);
 

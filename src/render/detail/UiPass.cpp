@@ -20,6 +20,8 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 flat out vec4 vParams;
+flat out vec2 vRadialEdge;
+const float TwoPi = 6.2831853;
 void main() {
     vec2 ndc = vec2(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0);
     gl_Position = vec4(ndc, 0.0, 1.0);
@@ -27,43 +29,46 @@ void main() {
     vColor = aColor;
     vShape = aShape;
     vParams = aParams;
+    float edge = TwoPi * aParams.w;
+    vRadialEdge = vec2(sin(edge), -cos(edge));
 }
 )";
 
+// Written without branches on the mode or the fill: a software rasteriser runs every branch for
+// every pixel anyway, so each costs what all of them cost together. One texture read serves
+// sprites and glyphs; the radial fill compares against its edge direction instead of taking an
+// angle per pixel.
 const char* FragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 flat in vec4 vParams;
+flat in vec2 vRadialEdge;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-const float TwoPi = 6.2831853;
 float RoundedBox(vec2 p, vec2 halfSize, float radius) {
     vec2 q = abs(p) - halfSize + radius;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 void main() {
-    int mode = int(vParams.y + 0.5);
-    vec4 color = vColor;
-    if (mode == 2) {
-        color.a *= texture(uTexture, vUv).r;
-    } else {
-        if (mode == 1) color *= texture(uTexture, vUv);
-        vec2 p = vShape.xy;
-        vec2 halfSize = max(vShape.zw, vec2(0.001));
-        float radius = clamp(vParams.x, 0.0, min(halfSize.x, halfSize.y));
-        color.a *= clamp(0.5 - RoundedBox(p, halfSize, radius), 0.0, 1.0);
-        int fill = int(vParams.z + 0.5);
-        float amount = vParams.w;
-        if (fill == 1 && 0.5 + 0.5 * p.x / halfSize.x > amount) discard;
-        if (fill == 2 && 0.5 - 0.5 * p.y / halfSize.y > amount) discard;
-        if (fill == 3) {
-            float angle = atan(p.x, -p.y);
-            if (angle < 0.0) angle += TwoPi;
-            if (angle / TwoPi > amount) discard;
-        }
-    }
-    if (color.a <= 0.0) discard;
+    float mode = vParams.y;
+    vec4 texel = texture(uTexture, vUv);
+    vec4 color = vColor * mix(vec4(1.0), texel, float(mode == 1.0));
+    vec2 p = vShape.xy;
+    vec2 halfSize = max(vShape.zw, vec2(0.001));
+    float radius = clamp(vParams.x, 0.0, min(halfSize.x, halfSize.y));
+    float shape = clamp(0.5 - RoundedBox(p, halfSize, radius), 0.0, 1.0);
+    color.a *= mode == 2.0 ? texel.r : shape;
+    float fill = vParams.z;
+    float amount = vParams.w;
+    bool cut = fill == 1.0 && 0.5 + 0.5 * p.x / halfSize.x > amount;
+    cut = cut || (fill == 2.0 && 0.5 - 0.5 * p.y / halfSize.y > amount);
+    // Clockwise from twelve o'clock (y grows downwards): the sign of the cross product with the
+    // edge tells which side of it a point lies on; past half way the filled part is the larger.
+    float side = vRadialEdge.x * p.y - vRadialEdge.y * p.x;
+    bool outside = amount <= 0.5 ? (p.x < 0.0 || side > 0.0) : (p.x < 0.0 && side > 0.0);
+    cut = cut || (fill == 3.0 && outside);
+    if (cut || color.a <= 0.0) discard;
     fragColor = color;
 }
 )";

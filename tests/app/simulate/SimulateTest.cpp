@@ -148,7 +148,9 @@ TEST(Simulate, EachPolicyPlaysByItsOwnRule) {
             SCOPED_TRACE(::testing::Message() << "policy " << int(c.policy) << ", round " << i);
             EXPECT_TRUE(c.holds(records[i])) << App::Sim::EncodeRecord(records[i]);
             EXPECT_EQ(records[i].errors, 0);
-            if (i > 0) EXPECT_EQ(records[i].moneyStart, records[i - 1].moneyEnd);  // the money carries over
+            if (i > 0) {
+                EXPECT_EQ(records[i].moneyStart, records[i - 1].moneyEnd);  // the money carries over
+            }
         }
     }
 }
