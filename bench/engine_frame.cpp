@@ -1,12 +1,20 @@
 // The steady frame of a world with 1,000 live components: time per component callback
-// (target: at most 25 ns) and heap allocations per frame (must be 0).
+// (target: at most 25 ns) and heap allocations per frame (must be 0). SteadyFrame has every
+// component tick; MixedFrame is a scene as games have them: most components define no Update,
+// a few tick, ~50 colliders stand still (some touching) and one moves among them. Collision
+// world start-up (the first collider and its step) is timed on its own.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -56,6 +64,97 @@ void SteadyFrame(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
 }
 BENCHMARK(SteadyFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+class Holder : public Engine::Component {
+public:
+    int value = 0;  // no phase of its own, like most of a scene's components
+};
+
+// Back and forth along a row of still colliders, touching one after another.
+class Shuttle : public Engine::Component {
+public:
+    void Update() override {
+        x += step;
+        if (x > 25.0f || x < 0.0f) step = -step;
+        GetTransform().SetLocalPosition({x, 0.0f, 0.0f});
+    }
+    float x = 0.0f, step = 0.05f;
+};
+
+constexpr int kMixComponents = 1000;
+constexpr int kMixTicking = 50;
+constexpr int kMixColliders = 50;
+
+struct MixedScene : Fixture {
+    MixedScene() : Fixture(0) {
+        Engine::Registry::Component<Holder>("FrameBenchHolder");
+        Engine::Registry::Component<Shuttle>("FrameBenchShuttle");
+        int made = 0;
+        for (int i = 0; i < kMixColliders; ++i, ++made) {
+            Engine::SceneObject* o = world->CreateObject("Crate");
+            // Pairs half a unit apart: 25 still contacts along the shuttle's row and above it.
+            o->GetTransform().SetLocalPosition({float(i / 2), i % 2 ? 0.5f : 0.0f, 0.0f});
+            o->AddComponent<Engine::BoxCollider>();
+        }
+        Engine::SceneObject* shuttle = world->CreateObject("Shuttle");
+        shuttle->AddComponent<Engine::SphereCollider>();
+        shuttle->AddComponent<Shuttle>();
+        made += 2;
+        for (int i = 0; i < kMixTicking - 1; ++i, ++made) world->CreateObject("Spinner")->AddComponent<Spinner>();
+        for (; made < kMixComponents; ++made) world->CreateObject("Holder")->AddComponent<Holder>();
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+};
+
+void MixedFrame(benchmark::State& state) {
+    MixedScene scene;
+    const long allocationsBefore = Bench::HeapAllocations();
+    for (auto _ : state) scene.Frame();
+    const long allocations = Bench::HeapAllocations() - allocationsBefore;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kMixComponents,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
+}
+BENCHMARK(MixedFrame)->Unit(benchmark::kMicrosecond);
+
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// An empty world, its first (3D) collider and the step that brings it into a collision world.
+// The first time in the process is what a start-up pays (fresh pages): its wall time and the
+// resident memory it adds (kept until the world goes) are the "cold" counters.
+void CollisionWorldStart(benchmark::State& state) {
+    auto startWorld = [](Fixture& fixture) {
+        fixture.world->CreateObject("Crate")->AddComponent<Engine::BoxCollider>();
+        fixture.Frame();
+    };
+    static double coldMs = 0.0;
+    static long coldKiB = 0;
+    static bool cold = true;  // the benchmark runs this function more than once
+    if (std::exchange(cold, false)) {
+        Fixture fixture(0);
+        const long before = ResidentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        startWorld(fixture);
+        coldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        coldKiB = ResidentKiB() - before;
+    }
+    for (auto _ : state) {
+        Fixture fixture(0);
+        startWorld(fixture);
+    }
+    state.counters["cold_ms"] = coldMs;
+    state.counters["cold_KiB"] = double(coldKiB);
+}
+BENCHMARK(CollisionWorldStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,10 +34,11 @@ cd build-aarch64
 # without binfmt support; the seeded round below runs it under qemu-user directly), the ones
 # that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
 # two that race threads or kill a forked child, which qemu-user does not emulate faithfully, and
-# the simulator's rounds of the shipped scene, whose session analytics ping over HTTP.
+# the simulator's rounds and the scene fuzz replay's run of the shipped scene, whose session
+# analytics ping over HTTP.
 skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest|Simulate)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
-skip+='|^headless_libraries$|^SimulateCommand\.WritesTheTableJsonCsvAndPlot$'
+skip+='|^headless_libraries$|^SimulateCommand\.WritesTheTableJsonCsvAndPlot$|^fuzz_replay_scene$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"
 
 # The same seeded round on both CPUs must end in the same state: the dumps of the money, the

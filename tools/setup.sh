@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libtweeny-dev libbullet-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev libtinyobjloader-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

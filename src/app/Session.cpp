@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -198,8 +200,10 @@ std::string ReadHeader(const Json& j, SessionStart& start) {
         return fmt::format("record version {}; this program reads version {}", version,
                            kSessionVersion);
     try {
-        start.seed = j.at("seed").get<uint32_t>();
-        if (!j.at("seed").is_number_unsigned()) return "the header's seed is not a whole number";
+        const Json& seed = j.at("seed");
+        if (!seed.is_number_unsigned() || seed.get<uint64_t>() > UINT32_MAX)
+            return "the header's seed is not a whole number from 0 to 4294967295";
+        start.seed = seed.get<uint32_t>();
         start.scene = j.at("scene").get<std::string>();
         start.utcStart = j.at("utcStart").get<double>();
         start.clock = j.at("clock").get<double>();

@@ -112,9 +112,14 @@ bool Window::Impl::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The scene draws straight into the window when its framebuffer has a depth buffer; a display
+    // that offers none still gets a window, and the scene goes through the target instead.
+    for (int depthBits : {24, 16, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window) break;
+    }
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -128,8 +133,9 @@ bool Window::Impl::Open(const WindowOptions& options) {
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     int depthBits = 0;
     windowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
-    Engine::Log::Info("Render: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Engine::Log::Info("Render: {} on {}, {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                      windowHasDepth ? "drawing into the window" : "drawing through a target (no depth buffer)");
 
     std::string fontPath = RegularFontPath(options);
     regular.Load(fontPath);

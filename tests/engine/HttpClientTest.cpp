@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -222,7 +223,7 @@ TEST(HttpClient, LeavesTheFirstPollAloneAndFailsSoftlyWithoutTheLibrary) {
     Delivery first, second;
     client.Get("http://127.0.0.1:9/ping", 5, Record(first));
     client.Poll();
-    EXPECT_FALSE(missing.Started()) << "a run that ends after this frame must not pay for the library";
+    EXPECT_FALSE(missing.Tried()) << "a run that ends after this frame must not pay for the library";
     EXPECT_EQ(client.Running(), 1);
     PollUntil(client, [&] { return first.calls > 0; });
 
@@ -240,3 +241,40 @@ TEST(HttpClient, LeavesTheFirstPollAloneAndFailsSoftlyWithoutTheLibrary) {
 }
 
 }  // namespace
+
+// What completions are handed, from what a server sent, without a network.
+TEST(HttpReply, StatusHeadersAndBodyMakeTheResponse) {
+    struct Case {
+        const char* name;
+        Engine::HttpReply reply;
+        EHttpResult result;
+        std::string error;
+        size_t bodyBytes;
+    };
+    const std::string mebibyte(1 << 20, 'x');
+    const Case cases[] = {
+        {"success", {{"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "\r\n"}, {"o", "k"}, 200, 0, ""}, EHttpResult::Success,
+         "", 2},
+        {"error status", {{"HTTP/1.1 404 Not Found  \r\n"}, {"gone"}, 404, 0, ""}, EHttpResult::ProtocolError,
+         "HTTP/1.1 404 Not Found", 4},
+        {"the last of several replies",
+         {{"HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "\r\n", "HTTP/2 503 Busy\r\n"}, {}, 503, 0, ""},
+         EHttpResult::ProtocolError, "HTTP/2 503 Busy", 0},
+        {"no status line", {{"X-Odd: 1\r\n"}, {}, 418, 0, ""}, EHttpResult::ProtocolError, "HTTP 418", 0},
+        {"a status line in the body", {{}, {"HTTP/1.1 200 OK\r\n"}, 500, 0, ""}, EHttpResult::ProtocolError, "HTTP 500", 17},
+        {"no answer", {{}, {}, 0, 7, "Couldn't connect to server"}, EHttpResult::ConnectionError,
+         "Couldn't connect to server", 0},
+        {"no answer, no message", {{}, {}, 0, 28, ""}, EHttpResult::ConnectionError, "transfer failed (curl code 28)", 0},
+        {"body too large",
+         {{"HTTP/1.1 200 OK\r\n"}, std::vector<std::string>(9, mebibyte), 200, 0, ""},
+         EHttpResult::ConnectionError, "reply larger than 8388608 bytes", 8u << 20},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse response = Engine::ResponseFromReply("http://127.0.0.1/x", c.reply);
+        EXPECT_EQ(response.result, c.result) << c.name;
+        EXPECT_EQ(response.error, c.error) << c.name;
+        EXPECT_EQ(response.status, c.reply.status) << c.name;
+        EXPECT_EQ(response.body.size(), c.bodyBytes) << c.name;
+        EXPECT_EQ(response.url, "http://127.0.0.1/x") << c.name;
+    }
+}
