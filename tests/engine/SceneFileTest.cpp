@@ -7,6 +7,7 @@
 
 #include "engine/Registry.h"
 #include "engine/Ui.h"
+#include "engine/detail/SceneFiles.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -131,13 +132,14 @@ TEST(SceneFile, LoadingAgainSeesEachChangeOfTheFile) {
         Log::LogCapture log;
         EXPECT_EQ(tw.World().LoadSceneFile(file), !step.fails);
         if (step.fails) {
-            const std::vector<std::string> errors = log.Errors();
-            log.Clear();
-            Testing::TestWorld first;
-            first.World().LoadSceneFile(file);
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors, log.Errors()) << "the error of a first read";
-            EXPECT_NE(errors[0].find("s.json: A [Knob].count"), std::string::npos) << errors[0];
+            std::string firstRead;
+            try {
+                detail::ReadScene(file, tw.World().GetResources());
+            } catch (const detail::ContentError& e) {
+                firstRead = e.what();
+            }
+            EXPECT_NE(firstRead.find("s.json: A [Knob].count"), std::string::npos) << firstRead;
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot load scene: " + firstRead});
         } else {
             EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
         }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/Component.h"
 #include "engine/ConfigAsset.h"
@@ -503,7 +503,27 @@ void TreeReader::ResolveReferences() {
 // ---- copies ----
 
 namespace {
-using Remap = std::unordered_map<const Object*, Object*>;
+// Originals and their copies: filled while copying, sorted once, then searched for references.
+class Remap {
+    using Pair = std::pair<const Object*, Object*>;
+
+public:
+    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+    void Seal() {
+        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+            return std::less<const Object*>()(a.first, b.first);
+        });
+    }
+    Object* CopyOf(Object* original) const {
+        const auto it = std::lower_bound(
+            pairs_.begin(), pairs_.end(), original,
+            [](const Pair& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+        return it != pairs_.end() && it->first == original ? it->second : original;
+    }
+
+private:
+    std::vector<Pair> pairs_;
+};
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap);
 
@@ -548,8 +568,7 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
             break;
         case FieldKind::Ref: {
             Object* target = from.ops->get(from.ptr);
-            auto it = target ? remap.find(target) : remap.end();
-            to.ops->setRef(to.ptr, it != remap.end() ? it->second : target);
+            to.ops->setRef(to.ptr, target ? remap.CopyOf(target) : nullptr);
             break;
         }
         case FieldKind::Shared:
@@ -575,7 +594,7 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
 std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap,
                                             std::vector<std::pair<Component*, Component*>>& pairs) {
     auto copy = std::make_unique<SceneObject>(src.Name());
-    remap[&src] = copy.get();
+    remap.Add(&src, copy.get());
     copy->SetActive(src.ActiveSelf());
     Transform& t = copy->GetTransform();
     t.SetLocalPosition(src.GetTransform().LocalPosition());
@@ -589,7 +608,7 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
                                typeid(*c).name() + " is not registered");
         made->SetEnabled(c->Enabled());
         Component* raw = copy->AddComponent(std::move(made));
-        remap[c.get()] = raw;
+        remap.Add(c.get(), raw);
         pairs.emplace_back(c.get(), raw);
     }
     for (size_t i = 0; i < src.ChildCount(); ++i) {
@@ -619,6 +638,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
     Remap remap;
     std::vector<std::pair<Component*, Component*>> pairs;
     auto copy = CloneStructure(original, remap, pairs);
+    remap.Seal();
     CopyComponentFields(pairs, remap);
     return copy;
 }
@@ -631,6 +651,7 @@ std::vector<std::unique_ptr<SceneObject>> CloneTrees(
     copies.reserve(originals.size());
     for (const auto& original : originals)
         copies.push_back(CloneStructure(*original, remap, pairs));
+    remap.Seal();
     CopyComponentFields(pairs, remap);
     return copies;
 }
@@ -644,7 +665,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
                                                            Resources& resources) {
     std::error_code ec;
     const std::string key = fs::absolute(file, ec).lexically_normal().generic_string();
-    // Taken before the read, so that a write during it makes the entry stale, not the file.
+    // Size and time come before the read: a write during it leaves the entry stale, not wrong.
     const std::uintmax_t size = ec ? 0 : fs::file_size(file, ec);
     const fs::file_time_type written = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
     auto found = entries_.find(key);
