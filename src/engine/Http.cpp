@@ -140,19 +140,15 @@ struct HttpClient::Impl {
     }
 };
 
-// The frame that makes the first request is often the game's very first, and the library takes
-// longer to load than a frame lasts. So the request waits: one poll goes by untouched (a run
-// that ends after its first frame never loads the library at all), the next starts the load in
-// the background, and the one after that waits for it if it is not done yet. Once loaded, a
-// request starts at once.
+// The frame that makes the first request is often the game's very first, and opening the
+// library takes about half a frame. So the request waits one poll: a run that ends after its
+// first frame never opens the library at all, and the game's first frame is not held up by it.
+// The next poll opens it (its failure completes the waiting requests with the reason); once it
+// is open, a request starts at once.
 bool HttpClient::Impl::HaveLibrary() {
     if (curl) return true;
-    if (!library.Started()) {
-        if (pollsWaited++ == 0) return false;
-        library.StartLoading();
-        return false;
-    }
-    curl = library.Wait();
+    if (!library.Tried() && pollsWaited++ == 0) return false;
+    curl = library.Load();
     if (curl) multi = curl->multiInit();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // HTTP GET on libcurl's multi interface. Requests run inside curl; the frame loop polls, and
 // completions run on the main thread from that poll. TLS verification stays on. libcurl itself
-// is loaded at run time, in the background, from the second poll after the first request (see
-// Http.cpp); until then requests wait, and without it they complete with a connection error.
+// is opened at run time, at the second poll after the first request (see Http.cpp); until then
+// requests wait, and without the library they complete with a connection error.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -17,6 +17,7 @@ namespace Engine {
 class SceneObject;
 namespace detail {
 class TreeReader;
+class SceneCache;
 struct NestingGuard;
 }  // namespace detail
 
@@ -67,6 +68,7 @@ public:
 private:
     friend class detail::TreeReader;
     friend struct detail::NestingGuard;
+    friend class detail::SceneCache;
     struct Template {
         std::unique_ptr<SceneObject> root;
         int height = 1;  // levels of objects, counting those inside its instances
@@ -86,6 +88,7 @@ private:
     std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> assets_;
     std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> templatesLoading_;
+    std::unique_ptr<detail::SceneCache> scenes_;  // scene files already built, see SceneCache
     int nesting_ = 0;  // objects being read and files being loaded right now, see NestingGuard
 };
 

@@ -78,7 +78,8 @@ void World::ReplaceScene(const fs::path& file, int index, const std::string_view
     // Build the whole new scene first: a broken file leaves the running scene as it is.
     std::vector<std::unique_ptr<SceneObject>> fresh;
     try {
-        fresh = text ? detail::ReadSceneText(*text, file, resources_) : detail::ReadScene(file, resources_);
+        fresh = text ? detail::ReadSceneText(*text, file, resources_)
+                     : detail::SceneCache::Of(resources_).Read(file, resources_);
     } catch (const std::exception& e) {
         Log::Error("Cannot load scene: {}", e.what());
         return;

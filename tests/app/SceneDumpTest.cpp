@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/TestWorld.h"
 #include "app/Types.h"
 #include "engine/Camera.h"
+#include "engine/detail/SceneFiles.h"
 #include "engine/Ui.h"
 #include "framework/Bootstrap.h"
 
@@ -107,6 +109,35 @@ TEST(SceneDump, ShortFormsOfTheShippedScenesBuildWhatTheLongFormsBuilt) {
         ASSERT_GT(dumps[0].size(), 5u);
         ASSERT_EQ(dumps[0].size(), dumps[1].size());
         for (size_t i = 0; i < dumps[0].size(); ++i) EXPECT_EQ(dumps[1][i], dumps[0][i]);
+    }
+}
+
+// Loading a scene again copies the trees its first read built; each shipped scene copied so must
+// dump, object for object, as it did when read from its file.
+TEST(SceneDump, ASceneLoadedAgainDumpsAsItsFirstRead) {
+    App::RegisterAllTypes();
+    Testing::TestWorld test(GA_SOURCE_ASSETS);
+    Engine::Resources& resources = test.World().GetResources();
+    Engine::detail::SceneCache cache;
+    auto dumpAll = [](const std::vector<std::unique_ptr<Engine::SceneObject>>& roots) {
+        std::vector<std::string> lines;
+        std::function<void(Engine::SceneObject&)> walk = [&](Engine::SceneObject& object) {
+            lines.push_back(App::DumpObject(object));
+            for (size_t i = 0; i < object.ChildCount(); ++i) walk(*object.Child(i));
+        };
+        for (const auto& root : roots) walk(*root);
+        return lines;
+    };
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(GA_SOURCE_ASSETS) / "Scenes")) {
+        SCOPED_TRACE(entry.path());
+        Engine::Log::LogCapture log;
+        const std::vector<std::string> first = dumpAll(cache.Read(entry.path(), resources));
+        const std::vector<std::string> again = dumpAll(cache.Read(entry.path(), resources));
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+        ASSERT_GT(first.size(), 3u);
+        ASSERT_EQ(again.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i], first[i]);
     }
 }
 

@@ -223,7 +223,7 @@ TEST(HttpClient, LeavesTheFirstPollAloneAndFailsSoftlyWithoutTheLibrary) {
     Delivery first, second;
     client.Get("http://127.0.0.1:9/ping", 5, Record(first));
     client.Poll();
-    EXPECT_FALSE(missing.Started()) << "a run that ends after this frame must not pay for the library";
+    EXPECT_FALSE(missing.Tried()) << "a run that ends after this frame must not pay for the library";
     EXPECT_EQ(client.Running(), 1);
     PollUntil(client, [&] { return first.calls > 0; });
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/Registry.h"
 #include "engine/Ui.h"
 #include "support/TestWorld.h"
@@ -119,6 +124,55 @@ TEST(SceneFile, BrokenFilesNameWhatAndWhere) {
     Log::LogCapture log;
     EXPECT_FALSE(tw.World().LoadSceneFile(tw.Assets().Path() / "missing.json"));
     EXPECT_TRUE(log.Contains("missing.json: file not found"));
+}
+
+// A scene file loaded again is copied from its first read while the file is unchanged; a change
+// of its size or its time reads it anew, and a broken edit fails just as a first read of it does.
+TEST(SceneFile, LoadingAgainSeesEachChangeOfTheFile) {
+    namespace fs = std::filesystem;
+    Registry::Component<Knob>("Knob");
+    struct Step {
+        const char* count;
+        int minutes;   // the file's time, from an hour ago
+        int expected;  // A's count afterwards
+        bool fails;
+    };
+    const Step steps[] = {
+        {"1", 0, 1, false},      // the first read
+        {"1", 0, 1, false},      // unchanged: a copy of it
+        {"2", 1, 2, false},      // the same size, written later
+        {"33", 1, 33, false},    // another size, the same time
+        {"\"x\"", 2, 33, true},  // broken: the running scene stays
+        {"4", 2, 4, false},      // mended
+    };
+    Testing::TestWorld tw;
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.count);
+        const std::string knob = std::string(R"({"type": "Knob", "fields": {"count": )") +
+                                 step.count + R"(, "other": {"ref": "b"}}})";
+        const fs::path file = tw.Assets().Write("s.json", R"({"objects": [
+          {"name": "A", "components": [)" + knob + R"(]},
+          {"name": "B", "id": "b", "components": [{"type": "Knob"}]}]})");
+        fs::last_write_time(file, anHourAgo + std::chrono::minutes(step.minutes));
+        Log::LogCapture log;
+        EXPECT_EQ(tw.World().LoadSceneFile(file), !step.fails);
+        if (step.fails) {
+            const std::vector<std::string> errors = log.Errors();
+            log.Clear();
+            Testing::TestWorld first;
+            first.World().LoadSceneFile(file);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors, log.Errors()) << "the error of a first read";
+            EXPECT_NE(errors[0].find("s.json: A [Knob].count"), std::string::npos) << errors[0];
+        } else {
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+        }
+        const Knob* a = tw.World().Find("A")->GetComponent<Knob>();
+        EXPECT_EQ(a->count, step.expected);
+        EXPECT_EQ(a->other.Get(), tw.World().Find("B")->GetComponent<Knob>())
+            << "a reference between two roots points into the loaded scene";
+    }
 }
 
 namespace {

@@ -20,7 +20,6 @@
 #include "app/BuildScenes.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
-#include "engine/detail/CurlLibrary.h"
 
 namespace App::Sim {
 namespace {
@@ -119,9 +118,6 @@ void RunWorkers(const Plan& plan, int workers, Simulation& sim, const Progress& 
     std::vector<std::string> pending;
     std::cout.flush();
     std::cerr.flush();
-    // A fork copies only the forking thread: a library load still running on its own thread
-    // (an earlier world's HTTP client) would leave the workers with its locks held.
-    if (Engine::detail::CurlLibrary& curl = Engine::detail::CurlLibrary::Process(); curl.Started()) curl.Wait();
     for (int w = 0; w < workers; ++w) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {

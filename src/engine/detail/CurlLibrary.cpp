@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
 #include <utility>
 
 #include "engine/detail/CurlApi.h"
@@ -20,39 +19,22 @@ void Bind(void* library, const char* name, F& slot, std::string& missing) {
 
 CurlLibrary::CurlLibrary(std::string file) : file_(std::move(file)) {}
 
-CurlLibrary::~CurlLibrary() {
-    if (loader_.joinable()) loader_.join();
-}
+CurlLibrary::~CurlLibrary() = default;
 
 CurlLibrary& CurlLibrary::Process() {
     static CurlLibrary library("libcurl.so.4");
     return library;
 }
 
-void CurlLibrary::StartLoading() {
-    std::call_once(started_, [this] {
-        startedFlag_ = true;
-        try {
-            loader_ = std::thread([this] { Load(); });
-        } catch (const std::system_error&) {
-            Load();  // no thread to be had: slower, but the requests still go out
-        }
-    });
-}
-
-bool CurlLibrary::Started() const {
-    return startedFlag_;
-}
-
-const CurlApi* CurlLibrary::Wait() {
-    StartLoading();
-    std::call_once(joined_, [this] {
-        if (loader_.joinable()) loader_.join();
+const CurlApi* CurlLibrary::Load() {
+    std::call_once(once_, [this] {
+        Open();
+        tried_ = true;
     });
     return api_.get();
 }
 
-void CurlLibrary::Load() {
+void CurlLibrary::Open() {
     void* library = dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();

@@ -1,6 +1,7 @@
 #include "engine/detail/SceneFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -600,17 +601,64 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
 }
 }  // namespace
 
-std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
-    Remap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    auto copy = CloneStructure(original, remap, pairs);
+namespace {
+void CopyComponentFields(const std::vector<std::pair<Component*, Component*>>& pairs,
+                         const Remap& remap) {
+    FieldCollector a, b;
     for (auto& [from, to] : pairs) {
-        FieldCollector a, b;
+        a.fields.clear();
+        b.fields.clear();
         from->VisitFields(a);
         to->VisitFields(b);
         CopyFieldLists(a.fields, b.fields, remap);
     }
+}
+}  // namespace
+
+std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
+    Remap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    auto copy = CloneStructure(original, remap, pairs);
+    CopyComponentFields(pairs, remap);
     return copy;
+}
+
+std::vector<std::unique_ptr<SceneObject>> CloneTrees(
+    const std::vector<std::unique_ptr<SceneObject>>& originals) {
+    Remap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    std::vector<std::unique_ptr<SceneObject>> copies;
+    copies.reserve(originals.size());
+    for (const auto& original : originals)
+        copies.push_back(CloneStructure(*original, remap, pairs));
+    CopyComponentFields(pairs, remap);
+    return copies;
+}
+
+SceneCache& SceneCache::Of(Resources& resources) {
+    if (!resources.scenes_) resources.scenes_ = std::make_unique<SceneCache>();
+    return *resources.scenes_;
+}
+
+std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
+                                                           Resources& resources) {
+    std::error_code ec;
+    const std::string key = fs::absolute(file, ec).lexically_normal().generic_string();
+    // Taken before the read, so that a write during it makes the entry stale, not the file.
+    const std::uintmax_t size = ec ? 0 : fs::file_size(file, ec);
+    const fs::file_time_type written = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
+    auto found = entries_.find(key);
+    if (!ec && found != entries_.end() && found->second.size == size &&
+        found->second.written == written)
+        return CloneTrees(found->second.roots);
+    if (found != entries_.end()) entries_.erase(found);
+
+    std::vector<std::unique_ptr<SceneObject>> roots = ReadScene(file, resources);
+    // A file written within the file system's timestamp granularity of now could change again
+    // without its time changing; such a file is read again next time instead.
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    if (!ec && written < settled) entries_[key] = Entry{size, written, CloneTrees(roots)};
+    return roots;
 }
 
 }  // namespace Engine::detail

@@ -2,6 +2,7 @@
 // Building object trees from the JSON of scene and template files (instances of templates
 // included), applying serialized fields, and copying trees. Engine-internal: this header brings
 // in nlohmann/json.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -55,6 +56,25 @@ std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text,
                                                         const std::filesystem::path& file,
                                                         Resources& resources);
 
+// Scene files already built, kept as dormant trees: loading one again copies them instead of
+// reading and parsing the file and resolving its names anew, which is most of a reload's cost.
+// An entry serves only while its file keeps the size and modification time it was read with.
+class SceneCache {
+public:
+    static SceneCache& Of(Resources& resources);  // the one of these resources' files
+    // What ReadScene(file) builds, with the same errors; from the cache when the file is unchanged.
+    std::vector<std::unique_ptr<SceneObject>> Read(const std::filesystem::path& file,
+                                                   Resources& resources);
+
+private:
+    struct Entry {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        std::vector<std::unique_ptr<SceneObject>> roots;
+    };
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
 // Reads one file's objects, resolving references between them once all exist. `baseDepth` is
 // how deep in the tree being built the file's top objects sit, less one: a template read for an
 // instance nests below the instance's parents.
@@ -106,6 +126,9 @@ private:
 // Copies a tree. References to objects or components inside the tree point into the copy.
 // The copy is not attached to any world.
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original);
+// The same for several trees at once: references from one into another point into the copies.
+std::vector<std::unique_ptr<SceneObject>> CloneTrees(
+    const std::vector<std::unique_ptr<SceneObject>>& originals);
 
 // Points a Ref field at `target` (an object or, for component fields, the first fitting
 // component on it). False when nothing on the object fits.
