@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -147,17 +149,39 @@ void Model::MakeDefaultMaterials() {
     }
 }
 
+namespace {
+// A model asked for as before, by the same root and the same spelling of its path.
+struct Request {
+    std::string root, path;
+};
+struct RequestLess {
+    using is_transparent = void;
+    using View = std::pair<std::string_view, std::string_view>;
+    static View Of(const Request& r) { return {r.root, r.path}; }
+    static View Of(const View& v) { return v; }
+    bool operator()(const auto& a, const auto& b) const { return Of(a) < Of(b); }
+};
+}  // namespace
+
 std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRoot, std::string_view path,
                                            std::string& error) {
+    struct Entry {
+        std::shared_ptr<const Model> model;
+        std::string error;
+    };
+    // Every MeshRenderer of every scene load asks; the path arithmetic below costs more than the
+    // rest of its Awake, so a request seen before goes straight to its entry.
+    static std::map<Request, const Entry*, RequestLess> requests;
+    const RequestLess::View request{assetsRoot.native(), path};
+    if (auto seen = requests.find(request); seen != requests.end()) {
+        error = seen->second->error;
+        return seen->second->model;
+    }
     const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
         error = "the model path \"" + std::string(path) + "\" leaves the assets folder";
         return nullptr;
     }
-    struct Entry {
-        std::shared_ptr<const Model> model;
-        std::string error;
-    };
     static std::map<std::string, Entry, std::less<>> cache;
     const std::string key = (assetsRoot / relative).lexically_normal().string();
     auto found = cache.find(key);
@@ -166,6 +190,7 @@ std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRo
         entry.model = Load(key, entry.error);
         found = cache.emplace(key, std::move(entry)).first;
     }
+    requests.emplace(Request{assetsRoot.native(), std::string(path)}, &found->second);
     error = found->second.error;
     return found->second.model;
 }

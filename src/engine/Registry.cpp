@@ -12,6 +12,7 @@ struct Tables {
     std::map<std::string, ComponentFactory, std::less<>> components;
     std::map<std::string, AssetFactory, std::less<>> assets;
     std::unordered_map<std::type_index, std::string> names;
+    std::unordered_map<std::type_index, ComponentFactory> componentsByType;
 };
 Tables& Get() {
     static Tables tables;
@@ -20,7 +21,8 @@ Tables& Get() {
 }  // namespace
 
 void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory) {
-    Get().components[name] = std::move(factory);
+    Get().components[name] = factory;
+    Get().componentsByType[type] = std::move(factory);
     Get().names[type] = name;
 }
 
@@ -32,6 +34,11 @@ void AddAsset(const std::string& name, std::type_index type, AssetFactory factor
 std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
     auto it = Get().components.find(name);
     return it == Get().components.end() ? nullptr : it->second();
+}
+
+std::unique_ptr<Engine::Component> CreateComponentOf(std::type_index type) {
+    auto it = Get().componentsByType.find(type);
+    return it == Get().componentsByType.end() ? nullptr : it->second();
 }
 
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {

@@ -583,7 +583,7 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     t.SetLocalScale(src.GetTransform().LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
-        auto made = Registry::CreateComponent(c->TypeName());
+        auto made = Registry::CreateComponentOf(typeid(*c));
         if (!made)
             throw ContentError("cannot copy " + src.Path() + ": component class " +
                                typeid(*c).name() + " is not registered");
