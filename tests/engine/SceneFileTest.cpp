@@ -56,6 +56,33 @@ TEST(SceneFile, FieldsTransformsAndReferencesLoad) {
 
 // Each broken file is refused with a message that names the file and the place; the running
 // scene stays.
+// Fuzzing and tools hand the readers text; the name given stands for the file everywhere.
+TEST(SceneFile, TextGoesThroughTheSameReadersUnderTheNameGiven) {
+    Registry::Component<Knob>("Knob");
+    Testing::TestWorld tw;
+    Log::LogCapture log;
+    ASSERT_TRUE(tw.World().LoadSceneText(
+        R"({"objects": [{"name": "A", "components": [{"type": "Knob", "fields": {"count": 2}}]}]})", "Scenes/Text.json"));
+    EXPECT_EQ(tw.World().Find("A")->GetComponent<Knob>()->count, 2);
+    EXPECT_FALSE(tw.World().LoadSceneText(R"({"objects": []} trailing)", "Scenes/Text.json"));
+    EXPECT_NE(tw.World().Find("A"), nullptr) << "a broken text leaves the running scene";
+
+    Resources& resources = tw.World().GetResources();
+    SceneObject* made =
+        resources.LoadTemplateFromText("Pieces/Knob", R"({"template": {"name": "K", "components": [{"type": "Knob"}]}})");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(resources.LoadTemplate("Pieces/Knob"), made) << "cached under its path";
+    EXPECT_EQ(resources.LoadAssetFromText("Pieces/Broken", R"({"asset": "Nope"})"), nullptr);
+    EXPECT_EQ(resources.LoadTemplateFromText("../Outside", "{}"), nullptr);
+
+    const std::vector<std::string> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("Cannot load scene: Scenes/Text.json: not valid JSON", 0), 0u) << errors[0];
+    EXPECT_NE(errors[1].find("Resources/Pieces/Broken.json: unknown asset class \"Nope\""), std::string::npos)
+        << errors[1];
+    EXPECT_NE(errors[2].find("would leave the resources folder"), std::string::npos) << errors[2];
+}
+
 TEST(SceneFile, BrokenFilesNameWhatAndWhere) {
     Registry::Component<Knob>("Knob");
     struct Case {
