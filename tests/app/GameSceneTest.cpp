@@ -224,7 +224,9 @@ TEST(GameScene, AWindowedRoundPlayedByTapsShowsEveryScreen) {
     for (const Screen& s : screens) {
         const Picture picture = Load(dir.Path() / s.file);
         ASSERT_TRUE(picture.Ok()) << s.file;
-        if (previous.Ok()) EXPECT_GT(Difference(previous, picture), 0.02f) << s.file << " looks like the screen before";
+        if (previous.Ok()) {
+            EXPECT_GT(Difference(previous, picture), 0.02f) << s.file << " looks like the screen before";
+        }
         EXPECT_GE(Colours(picture, s.x0, s.y0, s.x1, s.y1), 3) << s.file << ": nothing drawn where its caption is";
         previous = picture;
     }

@@ -325,9 +325,13 @@ TEST_F(PhysicsTest, ColliderThatStopsTakingPartEndsItsContactsAndBeginsThemAgain
         tw.Frames(2, Step);
         EXPECT_EQ(log->Take(), Events{"TriggerEnter B"});
         c.leave(*b, *holder);
-        if (c.atOnce) EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        if (c.atOnce) {
+            EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        }
         tw.Frames(2, Step);
-        if (!c.atOnce) EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        if (!c.atOnce) {
+            EXPECT_EQ(log->Take(), Events{"TriggerExit B"});
+        }
         EXPECT_EQ(log->Take(), Events{});
         if (!c.back) continue;
         c.back(*b, *holder);

@@ -81,16 +81,6 @@ std::vector<TrajectoryPoint> Trajectory(const std::vector<RoundRecord>& records)
     return points;
 }
 
-const char* OutcomeName(EOutcome outcome) {
-    switch (outcome) {
-        case EOutcome::Passed: return "passed";
-        case EOutcome::Skipped: return "skipped";
-        case EOutcome::Won: return "won";
-        case EOutcome::Stuck: return "stuck";
-    }
-    return "?";
-}
-
 }  // namespace
 
 void SortRecords(std::vector<RoundRecord>& records) {
