@@ -6,24 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 host_packages=(g++-aarch64-linux-gnu qemu-user cmake make pkg-config nlohmann-json3-dev libglm-dev
                libtweeny-dev libstb-dev)
 arm_packages=(libbullet-dev libsqlite3-dev libcurl4-openssl-dev libspdlog-dev libfmt-dev libgtest-dev
               libgmock-dev libtinyobjloader-dev libcpp-httplib-dev)
-missing=()
-for p in "${host_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-for p in "${arm_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p:arm64" 2>/dev/null | grep -q "install ok installed" || missing+=("$p:arm64")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  dpkg --print-foreign-architectures | grep -qx arm64 || $sudo dpkg --add-architecture arm64
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+. tools/lib/packages.sh
+install_missing_packages "${host_packages[@]}" "${arm_packages[@]/%/:arm64}"
 
 cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGA_BUILD_RENDER=OFF -DGA_BUILD_BENCH=OFF

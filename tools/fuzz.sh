@@ -27,16 +27,8 @@ fi
 
 # -fsanitize=fuzzer links libclang_rt.fuzzer, which clang only recommends.
 packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+. tools/lib/packages.sh
+install_missing_packages "${packages[@]}"
 
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-fuzz -DGA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

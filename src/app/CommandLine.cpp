@@ -1,26 +1,15 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include <fmt/core.h>
 
+#include "app/ParseNumber.h"
+
 namespace App {
 namespace {
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ParseFinite(std::string_view text, double& out) {
-    return ParseNumber(text, out) && std::isfinite(out);
-}
 
 struct Flag {
     std::string_view name;

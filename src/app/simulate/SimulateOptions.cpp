@@ -1,22 +1,11 @@
 #include "app/simulate/SimulateOptions.h"
 
-#include <charconv>
-#include <cmath>
-
 #include <fmt/core.h>
+
+#include "app/ParseNumber.h"
 
 namespace App::Sim {
 namespace {
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ParseFinite(std::string_view text, double& out) { return ParseNumber(text, out) && std::isfinite(out); }
 
 constexpr int kMaxJobs = 256;
 
