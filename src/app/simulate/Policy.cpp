@@ -59,12 +59,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Policy> MakePolicy(const PolicySpec& spec, PlayerRandom& random) {
-    switch (spec.kind) {
+std::unique_ptr<Policy> MakePolicy(const PolicySpec& chosen, PlayerRandom& random) {
+    switch (chosen.kind) {
         case EPolicy::AlwaysPass: return std::make_unique<AlwaysPass>();
         case EPolicy::AlwaysBidThenSkip: return std::make_unique<AlwaysBidThenSkip>();
-        case EPolicy::BidToLimit: return std::make_unique<BidToLimit>(spec.limitSteps);
-        case EPolicy::ValueAware: return std::make_unique<ValueAware>(spec.factor);
+        case EPolicy::BidToLimit: return std::make_unique<BidToLimit>(chosen.limitSteps);
+        case EPolicy::ValueAware: return std::make_unique<ValueAware>(chosen.factor);
         case EPolicy::Random: return std::make_unique<RandomPlayer>(random);
     }
     return std::make_unique<AlwaysPass>();

@@ -39,6 +39,6 @@ public:
 };
 
 // `random` feeds the random policy; the others ignore it.
-std::unique_ptr<Policy> MakePolicy(const PolicySpec& spec, PlayerRandom& random);
+std::unique_ptr<Policy> MakePolicy(const PolicySpec& chosen, PlayerRandom& random);
 
 }  // namespace App::Sim
