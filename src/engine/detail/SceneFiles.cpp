@@ -533,39 +533,25 @@ void CopyFieldLists(const std::vector<FieldRef>& from, const std::vector<FieldRe
     for (size_t i = 0; i < n; ++i) CopyValue(from[i], to[i], remap);
 }
 
+// Plain values copy as they are; only references, shared assets and nested fields need care.
+template <class T>
+void Assign(const FieldRef& from, const FieldRef& to) {
+    *static_cast<T*>(to.ptr) = *static_cast<const T*>(from.ptr);
+}
+
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
     switch (from.kind) {
-        case FieldKind::Bool:
-            *static_cast<bool*>(to.ptr) = *static_cast<bool*>(from.ptr);
-            break;
+        case FieldKind::Bool: return Assign<bool>(from, to);
         case FieldKind::Int:
-        case FieldKind::Enum:
-            *static_cast<int32_t*>(to.ptr) = *static_cast<int32_t*>(from.ptr);
-            break;
-        case FieldKind::Int64:
-            *static_cast<int64_t*>(to.ptr) = *static_cast<int64_t*>(from.ptr);
-            break;
-        case FieldKind::Float:
-            *static_cast<float*>(to.ptr) = *static_cast<float*>(from.ptr);
-            break;
-        case FieldKind::Double:
-            *static_cast<double*>(to.ptr) = *static_cast<double*>(from.ptr);
-            break;
-        case FieldKind::String:
-            *static_cast<std::string*>(to.ptr) = *static_cast<std::string*>(from.ptr);
-            break;
-        case FieldKind::Vec2:
-            *static_cast<glm::vec2*>(to.ptr) = *static_cast<glm::vec2*>(from.ptr);
-            break;
-        case FieldKind::Vec3:
-            *static_cast<glm::vec3*>(to.ptr) = *static_cast<glm::vec3*>(from.ptr);
-            break;
-        case FieldKind::Vec4:
-            *static_cast<glm::vec4*>(to.ptr) = *static_cast<glm::vec4*>(from.ptr);
-            break;
-        case FieldKind::Quat:
-            *static_cast<glm::quat*>(to.ptr) = *static_cast<glm::quat*>(from.ptr);
-            break;
+        case FieldKind::Enum: return Assign<int32_t>(from, to);
+        case FieldKind::Int64: return Assign<int64_t>(from, to);
+        case FieldKind::Float: return Assign<float>(from, to);
+        case FieldKind::Double: return Assign<double>(from, to);
+        case FieldKind::String: return Assign<std::string>(from, to);
+        case FieldKind::Vec2: return Assign<glm::vec2>(from, to);
+        case FieldKind::Vec3: return Assign<glm::vec3>(from, to);
+        case FieldKind::Vec4: return Assign<glm::vec4>(from, to);
+        case FieldKind::Quat: return Assign<glm::quat>(from, to);
         case FieldKind::Ref: {
             Object* target = from.ops->get(from.ptr);
             to.ops->setRef(to.ptr, target ? remap.CopyOf(target) : nullptr);
