@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/CallbackList.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
@@ -155,6 +156,19 @@ void CollisionWorldStart(benchmark::State& state) {
     state.counters["cold_KiB"] = double(coldKiB);
 }
 BENCHMARK(CollisionWorldStart)->Unit(benchmark::kMillisecond);
+
+// One raise of an event with eight listeners, as a signal of the game's is raised: the cost of
+// taking the list it walks and calling through each entry.
+void SignalDispatch(benchmark::State& state) {
+    Engine::CallbackList<int> event;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) event.Subscribe([&sum](int value) { sum += value; });
+    for (auto _ : state) {
+        event.Raise(1);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(SignalDispatch);
 
 }  // namespace
 

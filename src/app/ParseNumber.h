@@ -5,13 +5,15 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/Chars.h"
+
 namespace App {
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = Engine::FromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include <fmt/core.h>
 
 #include "app/SceneDump.h"
 #include "app/Session.h"
+#include "engine/Chars.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -44,7 +46,7 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = Engine::FromChars(text.data(), end, out);
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
@@ -178,6 +180,58 @@ std::string CheckScriptForHeadless(const Script& script) {
 
 ScriptRunner::ScriptRunner(Script script, ScriptHost host) : script_(std::move(script)), host_(std::move(host)) {}
 
+bool ScreenPointOf(Engine::World& world, std::string_view path, glm::vec2& point, std::string& problem) {
+    // Where the object shows: a widget's rectangle centre, else its world position seen through
+    // the main camera. A tap there goes the way a finger's would.
+    Engine::SceneObject* object = world.Find(std::string(path));
+    if (!object || !object->ActiveInHierarchy()) {
+        problem = fmt::format("no active object at '{}'", path);
+        return false;
+    }
+    if (object->GetComponent<Engine::UiRect>()) {
+        point = Engine::WidgetRect(*object).Center();
+        return true;
+    }
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        problem = "the scene has no main camera";
+        return false;
+    }
+    glm::vec3 target = object->GetTransform().Position();
+    if (const auto* mesh = object->GetComponent<Engine::MeshRenderer>()) target = mesh->WorldBounds().center;
+    // Behind the eye the projection mirrors the point onto the screen.
+    const Engine::Transform& eye = camera->GetTransform();
+    if (!(glm::dot(target - eye.Position(), eye.Forward()) > 0.0f)) {
+        problem = fmt::format("'{}' is behind the main camera", path);
+        return false;
+    }
+    point = camera->WorldToScreenPoint(target);
+    return true;
+}
+
+void ScriptRunner::StayOpen(CommandDone done) { done_ = std::move(done); }
+
+bool ScriptRunner::Append(std::string_view line, int id, std::string& error) {
+    Script parsed = ParseScript(line, script_.file.empty() ? "page" : script_.file);
+    if (!parsed.Ok()) {
+        error = parsed.error;
+        return false;
+    }
+    for (ScriptCommand& command : parsed.commands) {
+        command.line = id;
+        script_.commands.push_back(std::move(command));
+    }
+    if (parsed.commands.empty()) done_(id, true, {});  // a blank line or a comment: nothing to wait for
+    return true;
+}
+
+void ScriptRunner::ReportDone() {
+    if (running_ < 0) return;
+    const int id = running_;
+    running_ = -1;
+    done_(id, true, {});
+}
+
 EScriptStep ScriptRunner::BeforeFrame(Engine::World& world, double loopTime) {
     if (!error_.empty()) return EScriptStep::Failed;
     for (;;) {
@@ -189,13 +243,21 @@ EScriptStep ScriptRunner::BeforeFrame(Engine::World& world, double loopTime) {
             if (loopTime + kTimeEpsilon < waitUntil_) return EScriptStep::RunFrame;
             waiting_ = false;
         }
-        if (next_ >= script_.commands.size()) return EScriptStep::Finished;
+        if (done_) ReportDone();
+        if (next_ >= script_.commands.size()) return done_ ? EScriptStep::RunFrame : EScriptStep::Finished;
         const ScriptCommand& command = script_.commands[next_++];
         if (command.kind == ECommand::Quit) {
             next_ = script_.commands.size();
+            if (done_) done_(command.line, true, {});
             return EScriptStep::Finished;
         }
-        if (!Execute(command, world, loopTime)) return EScriptStep::Failed;
+        if (!Execute(command, world, loopTime)) {
+            if (!done_) return EScriptStep::Failed;
+            const std::string error = std::exchange(error_, {});
+            done_(command.line, false, error);
+            continue;
+        }
+        if (done_) running_ = command.line;
     }
 }
 
@@ -215,25 +277,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             framesLeft_ = 1;
             return true;
         case ECommand::TapAt: {
-            // Where the object shows: a widget's rectangle centre, else its world position seen
-            // through the main camera. The tap then goes the way a finger's would.
-            Engine::SceneObject* object = world.Find(command.argument);
-            if (!object || !object->ActiveInHierarchy())
-                return Fail(command, fmt::format("tap-at: no active object at '{}'", command.argument));
             glm::vec2 point;
-            if (object->GetComponent<Engine::UiRect>()) {
-                point = Engine::WidgetRect(*object).Center();
-            } else if (const Engine::Camera* camera = Engine::Camera::Main()) {
-                glm::vec3 target = object->GetTransform().Position();
-                if (const auto* mesh = object->GetComponent<Engine::MeshRenderer>()) target = mesh->WorldBounds().center;
-                // Behind the eye the projection mirrors the point onto the screen.
-                const Engine::Transform& eye = camera->GetTransform();
-                if (!(glm::dot(target - eye.Position(), eye.Forward()) > 0.0f))
-                    return Fail(command, fmt::format("tap-at: '{}' is behind the main camera", command.argument));
-                point = camera->WorldToScreenPoint(target);
-            } else {
-                return Fail(command, "tap-at: the scene has no main camera");
-            }
+            std::string problem;
+            if (!ScreenPointOf(world, command.argument, point, problem)) return Fail(command, "tap-at: " + problem);
             // As with tap: a finger cannot reach there, and a tap on nothing would pass unnoticed.
             if (!OnScreen(point))
                 return Fail(command, fmt::format("tap-at: '{}' shows off the screen, at {:.0f} {:.0f} (x 0 to {}, y 0 "

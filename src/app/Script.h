@@ -42,6 +42,10 @@ Script LoadScript(const std::filesystem::path& file);  // a missing file is an e
 // The first command the mode cannot run (screenshots need a window), as an error; "" if none.
 std::string CheckScriptForHeadless(const Script& script);
 
+// Where the object at `path` shows, in reference pixels: a widget's centre, or a scene object's
+// bounds centre through the main camera. false with `problem` when it is not there or not in view.
+bool ScreenPointOf(Engine::World& world, std::string_view path, glm::vec2& point, std::string& problem);
+
 struct ScriptHost {
     std::ostream* out = nullptr;  // where dump writes its lines
     // Saves the last drawn frame; null when there is no window.
@@ -69,7 +73,17 @@ public:
     }
     void SetRecorder(SessionRecorder* recorder) { host_.recorder = recorder; }
 
+    // A script that takes commands while the game runs (the browser page's ga.command): its end
+    // does not end the run, and each command, once done (a wait or frames after its frames ran),
+    // is reported with the id it was given; a failed one is reported and the run goes on.
+    using CommandDone = std::function<void(int id, bool ok, std::string_view error)>;
+    void StayOpen(CommandDone done);
+    // Parses `line` as one script line and queues it under `id`; false with `error` if malformed.
+    bool Append(std::string_view line, int id, std::string& error);
+
 private:
+    void ReportDone();
+
     bool Execute(const ScriptCommand& command, Engine::World& world, double loopTime);
     bool Fail(const ScriptCommand& command, std::string_view message);
 
@@ -82,6 +96,8 @@ private:
     double waitUntil_ = 0.0;
     int framesLeft_ = 0;
     std::string error_;
+    CommandDone done_;  // set: the script stays open
+    int running_ = -1;  // the id of the open script's command that has not been reported
 };
 
 }  // namespace App

@@ -53,7 +53,7 @@ namespace {
 // until killed. A player who sets SDL_VIDEODRIVER has chosen a driver on purpose (a console
 // without X, say), so that is left to SDL.
 std::string MissingDisplay() {
-#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__)
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
@@ -87,41 +87,54 @@ WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
         error_ = "cannot open the game window: " + impl_->window->Error();
 }
 
-LoopResult WindowLoop::Run(Engine::World& world) {
-    LoopResult result;
-    if (!Ok()) {
-        result.error = error_;
-        return result;
-    }
+void WindowLoop::Begin(Engine::World& world) {
+    if (!Ok()) return;
     Render::IWindow& window = *impl_->window;
-    ScriptRunner* script = settings_.script;
-    if (script) script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
+    if (settings_.script)
+        settings_.script->SetScreenshot([&window](const std::string& path) { return window.Screenshot(path); });
+    last_ = world.GetTime().Clock().Now();
+}
 
-    FrameCap cap;
-    const Engine::IClock& clock = world.GetTime().Clock();
-    double last = clock.Now();
-    bool quitNotified = false;
-    for (;;) {
-        if (world.QuitRequested()) break;  // the game asked to quit during the last frame
-        window.PumpEvents(world);
-        // The window turns its close button into the quit notification.
-        if (world.QuitRequested()) {
-            quitNotified = true;
-            break;
-        }
-        if (!ShouldRunFrame(world, settings_, result)) break;
-        double now = clock.Now();
-        double delta = std::clamp(now - last, 0.0, kMaxFrameDelta);
-        last = now;
-        RunLoopFrame(world, settings_, delta);
-        window.Draw(world);
-        ++result.frames;
-        result.loopTime += delta;
-        cap.Wait();
+bool WindowLoop::Step(Engine::World& world) {
+    if (!Ok()) {
+        result_.error = error_;
+        return false;
     }
-    if (script) script->SetScreenshot(nullptr);
-    if (!quitNotified) world.NotifyQuit();
-    return result;
+    if (ended_ || world.QuitRequested()) return false;  // the game asked to quit during the last frame
+    Render::IWindow& window = *impl_->window;
+    window.PumpEvents(world);
+    // The window turns its close button into the quit notification.
+    if (world.QuitRequested()) {
+        quitNotified_ = true;
+        return false;
+    }
+    if (!ShouldRunFrame(world, settings_, result_)) return false;
+    double now = world.GetTime().Clock().Now();
+    double delta = std::clamp(now - last_, 0.0, kMaxFrameDelta);
+    last_ = now;
+    RunLoopFrame(world, settings_, delta);
+    window.Draw(world);
+    ++result_.frames;
+    result_.loopTime += delta;
+    return true;
+}
+
+LoopResult WindowLoop::End(Engine::World& world) {
+    if (ended_) return result_;
+    ended_ = true;
+    if (!Ok()) {
+        result_.error = error_;
+        return result_;
+    }
+    if (settings_.script) settings_.script->SetScreenshot(nullptr);
+    if (!quitNotified_) world.NotifyQuit();
+    return result_;
+}
+
+LoopResult WindowLoop::RunToEnd(Engine::World& world) {
+    FrameCap cap;
+    while (Step(world)) cap.Wait();
+    return End(world);
 }
 
 #else
@@ -132,11 +145,16 @@ WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
     error_ = "this build has no game window; run with --headless";
 }
 
-LoopResult WindowLoop::Run(Engine::World&) {
-    LoopResult result;
-    result.error = error_;
-    return result;
+void WindowLoop::Begin(Engine::World&) {}
+bool WindowLoop::Step(Engine::World&) {
+    result_.error = error_;
+    return false;
 }
+LoopResult WindowLoop::End(Engine::World&) {
+    result_.error = error_;
+    return result_;
+}
+LoopResult WindowLoop::RunToEnd(Engine::World& world) { return End(world); }
 
 #endif
 

@@ -1,11 +1,26 @@
 #include "app/WindowModule.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <system_error>
 
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 namespace App {
+
+#if defined(__EMSCRIPTEN__)
+
+// The page's program has the window linked in: there is no module to open.
+std::filesystem::path WindowModulePath() { return {}; }
+
+std::unique_ptr<Render::IWindow> OpenWindowModule(const Render::WindowOptions& options, std::string& error) {
+    std::unique_ptr<Render::IWindow> window = Render::OpenWindow(options);
+    if (!window) error = "the page's window could not be made";
+    return window;
+}
+
+#else
 
 std::filesystem::path WindowModulePath() {
     if (const char* chosen = std::getenv("GA_RENDER_MODULE"); chosen && *chosen) return chosen;
@@ -39,5 +54,7 @@ std::unique_ptr<Render::IWindow> OpenWindowModule(const Render::WindowOptions& o
         error = "the window module " + path.string() + " is from another build of the game";
     return window;
 }
+
+#endif
 
 }  // namespace App

@@ -8,11 +8,10 @@
 // - A raise walks the list as it was when the raise began: a callback subscribed meanwhile waits
 //   for the next raise, one unsubscribed meanwhile still runs in this one. A callback may
 //   unsubscribe itself; the raise keeps what it walks alive.
-// - Subscribing and unsubscribing replace the list as a whole, atomically, so any thread may do
-//   it. Raising is for the main thread, counts as running a callback (Guard.h), and allocates
-//   nothing.
+// - Everything runs on the main thread, as every event of the game does. Subscribing and
+//   unsubscribing replace the list as a whole, and a raise in progress keeps the list it walks
+//   until it ends; raising counts as running a callback (Guard.h) and allocates nothing.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,8 +57,19 @@ private:
     template <class Edit>
     void Replace(Edit&& edit);
 
-    std::atomic<std::shared_ptr<const List>> list_;
-    std::atomic<Id> lastId_{0};
+    // A raise walks list_ through a plain pointer; an edit during it retires the list being
+    // walked here, freed when the outermost raise ends.
+    struct Walk {
+        const CallbackList& owner;
+        explicit Walk(const CallbackList& o) : owner(o) { ++owner.raising_; }
+        ~Walk() {
+            if (--owner.raising_ == 0) owner.retired_.clear();
+        }
+    };
+    std::shared_ptr<const List> list_;
+    mutable int raising_ = 0;
+    mutable std::vector<std::shared_ptr<const List>> retired_;
+    Id lastId_ = 0;
 };
 
 template <class... Args>
@@ -81,19 +91,20 @@ void CallbackList<Args...>::Unsubscribe(Id id) {
 
 template <class... Args>
 void CallbackList<Args...>::Clear() {
-    list_.store(nullptr);
+    if (raising_ && list_) retired_.push_back(std::move(list_));
+    list_.reset();
 }
 
 template <class... Args>
 size_t CallbackList<Args...>::Count() const {
-    const std::shared_ptr<const List> list = list_.load();
-    return list ? list->size() : 0;
+    return list_ ? list_->size() : 0;
 }
 
 template <class... Args>
 void CallbackList<Args...>::Raise(Args... args) const {
-    const std::shared_ptr<const List> list = list_.load();
+    const List* list = list_.get();
     if (!list) return;
+    Walk walk(*this);
     Guard::Site site{nullptr, "an event handler"};
     Guard::Scope scope(site);
     for (const Entry& e : *list) e.callback(args...);
@@ -102,23 +113,20 @@ void CallbackList<Args...>::Raise(Args... args) const {
 template <class... Args>
 template <class Each>
 void CallbackList<Args...>::ForEach(Each&& each) const {
-    const std::shared_ptr<const List> list = list_.load();
+    const List* list = list_.get();
     if (!list) return;
+    Walk walk(*this);
     for (const Entry& e : *list) each(e.callback);
 }
 
-// Two threads editing at once must not both start from the same list: the exchange succeeds only
-// for the one whose starting point is still current, and the other edits again.
+// A copy, edited: a raise that is walking the current list keeps it alive and unchanged.
 template <class... Args>
 template <class Edit>
 void CallbackList<Args...>::Replace(Edit&& edit) {
-    std::shared_ptr<const List> current = list_.load();
-    std::shared_ptr<const List> next;
-    do {
-        auto list = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-        if (!edit(*list)) return;
-        next = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
-    } while (!list_.compare_exchange_weak(current, next));
+    auto list = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
+    if (!edit(*list)) return;
+    if (raising_ && list_) retired_.push_back(std::move(list_));
+    list_ = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/Chars.h"
 #include "engine/ConfigAsset.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -29,9 +30,9 @@ enum class EForm { Stored, Dump };
 double Widen(float f) {
     if (!std::isfinite(f)) return f;
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, f);
+    char* written = ToCharsShortest(text, text + sizeof text, f);
     double d = f;
-    std::from_chars(text, written.ptr, d);
+    FromChars(text, written, d);
     return d;
 }
 

@@ -5,11 +5,37 @@
 #include <mutex>
 
 #include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <spdlog/details/null_mutex.h>
+#include <spdlog/sinks/base_sink.h>
+#else
+#include <spdlog/sinks/stdout_color_sinks.h>
+#endif
 
 namespace Engine::Log {
 namespace {
+#if defined(__EMSCRIPTEN__)
+// The browser's console keeps levels apart, so a player's bug report shows errors in red and
+// tests can tell an error from information: console.log and console.error.
+class BrowserConsoleSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        spdlog::memory_buf_t text;
+        formatter_->format(message, text);
+        while (text.size() && (text[text.size() - 1] == '\n' || text[text.size() - 1] == '\r')) text.resize(text.size() - 1);
+        text.push_back('\0');
+        emscripten_log(message.level >= spdlog::level::err ? EM_LOG_CONSOLE | EM_LOG_ERROR : EM_LOG_CONSOLE, "%s",
+                       text.data());
+    }
+    void flush_() override {}
+};
+using ConsoleSink = BrowserConsoleSink;
+#else
+using ConsoleSink = spdlog::sinks::stderr_color_sink_mt;
+#endif
+
 // stdout is reserved for the script's `dump` output, so the log goes to stderr.
 struct State {
     std::shared_ptr<spdlog::logger> logger;
@@ -21,7 +47,7 @@ struct State {
         console->set_level(consoleWanted && captures.empty() ? spdlog::level::info : spdlog::level::off);
     }
     State() {
-        console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console = std::make_shared<ConsoleSink>();
         logger = std::make_shared<spdlog::logger>("game", console);
         logger->set_pattern("%^[%l]%$ %v");
         logger->set_level(spdlog::level::info);

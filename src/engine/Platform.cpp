@@ -12,6 +12,10 @@
 
 #include "engine/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 namespace Engine::Platform {
 namespace {
 
@@ -103,18 +107,32 @@ bool StoreId(const fs::path& file, const std::string& id, std::string& error) {
         error = "cannot replace " + file.string();
         return false;
     }
+    PersistDataDir();
     return true;
 }
 
 }  // namespace
 
 fs::path DefaultDataDir() {
+#if defined(__EMSCRIPTEN__)
+    // The page mounts its IndexedDB-backed folder here before the game starts.
+    return fs::path("/data");
+#endif
     // XDG asks to ignore relative values.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "garage-auction";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "garage-auction";
     return fs::path("garage-auction");
+}
+
+void PersistDataDir() {
+#if defined(__EMSCRIPTEN__)
+    // The page's own function: it batches requests that come while a copy is running.
+    EM_ASM({
+        if (Module.gaPersist) Module.gaPersist();
+    });
+#endif
 }
 
 // Forgets the cached id, so the next DeviceId() reads the (new) folder's file again.

@@ -12,8 +12,12 @@ namespace Engine::Platform {
 std::string DeviceId();
 void SetDataDir(const std::filesystem::path& dir);  // also makes DeviceId() read that folder anew
 const std::filesystem::path& DataDir();  // --data-dir, else DefaultDataDir()
-// $XDG_DATA_HOME/garage-auction, else $HOME/.local/share/garage-auction.
+// $XDG_DATA_HOME/garage-auction, else $HOME/.local/share/garage-auction; in the browser "/data".
 std::filesystem::path DefaultDataDir();
+// Called after each write to the data folder is complete. A browser keeps the folder in memory
+// and copies it to IndexedDB when told, in one transaction; elsewhere a write is durable already
+// and this does nothing.
+void PersistDataDir();
 
 // Current UTC time as seconds since the Unix epoch. Tests replace the source.
 int64_t UtcNowSeconds();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace Engine {
 namespace {
@@ -128,10 +129,17 @@ struct PreferenceStore::Db {
         if (!InspectSchema(schema)) return Message();
         if (schema == ESchema::Foreign) return "its tables are not those of a preference store";
 
+#if defined(__EMSCRIPTEN__)
+        // In the browser the folder lives in memory and each commit is copied to IndexedDB whole,
+        // in one transaction (Platform::PersistDataDir): a rollback journal, gone at each commit,
+        // leaves one file to copy and nothing half-written, and WAL would need shared memory.
+        if (!Exec("PRAGMA journal_mode = DELETE")) return Message();
+#else
         // WAL with FULL sync: a commit has reached the disk when it returns, so neither a killed
         // process nor a lost battery takes back a write the game was told succeeded.
         if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL"))
             return Message();
+#endif
         // Every save appends to the log; by default SQLite copies it back only at a thousand
         // pages and never shrinks the file, so a few saves per round grow a 4 MiB log for a
         // store of a few hundred bytes. Copied back every 16 pages and cut back to 64 KiB, the
@@ -195,6 +203,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, db_->Message());
         return false;
     }
+    Platform::PersistDataDir();
     return true;
 }
 
@@ -208,6 +217,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
         Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, db_->Message());
         return false;
     }
+    Platform::PersistDataDir();
     return true;
 }
 

@@ -11,7 +11,21 @@
 //
 // A routine belongs to the component that started it and ends with it (destroyed, or
 // StopAllRoutines). It runs up to its first wait inside StartRoutine.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace Engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace Engine::coro
+#else
+// The browser build's libc++ (LLVM 14) still keeps coroutines under std::experimental, which is
+// also where its clang looks for them.
+#include <experimental/coroutine>
+namespace Engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace Engine::coro
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,15 +44,15 @@ public:
         bool (*conditionMet)(void* awaiter) = nullptr;
         void* awaiter = nullptr;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         std::exception_ptr error;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -29,7 +29,7 @@ void RoutineRunner::Resume(Entry& entry) {
     const RoutineId id = entry.id;
     ++resuming_;
     // The body keeps its own error until it is done; rethrown here, the guard reports it.
-    Guard::Run(*entry.owner, "routine", [handle] {
+    Guard::Run(*entry.owner, "routine", [handle]() mutable {
         handle.resume();
         if (handle.done() && handle.promise().error) std::rethrow_exception(handle.promise().error);
     });

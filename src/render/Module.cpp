@@ -1,13 +1,11 @@
 #include "render/Module.h"
 
-#include <type_traits>
-
 namespace Render {
 namespace {
 
-class ModuleWindow final : public IWindow {
+class PlatformWindow final : public IWindow {
 public:
-    explicit ModuleWindow(const WindowOptions& options) : window_(options) {}
+    explicit PlatformWindow(const WindowOptions& options) : window_(options) {}
     bool Ok() const override { return window_.Ok(); }
     const std::string& Error() const override { return window_.Error(); }
     void PumpEvents(Engine::World& world) override { window_.PumpEvents(world); }
@@ -19,16 +17,13 @@ private:
 };
 
 }  // namespace
-}  // namespace Render
 
-extern "C" __attribute__((visibility("default"))) Render::IWindow* GaRenderOpenWindow(
-    int interface, const Render::WindowOptions& options) {
-    if (interface != Render::kModuleInterface) return nullptr;
+std::unique_ptr<IWindow> OpenWindow(const WindowOptions& options) {
     try {
-        return new Render::ModuleWindow(options);
+        return std::make_unique<PlatformWindow>(options);
     } catch (...) {
         return nullptr;
     }
 }
-static_assert(std::is_same_v<decltype(&GaRenderOpenWindow), Render::OpenWindowFunction>,
-              "the program calls the entry point through Render::OpenWindowFunction");
+
+}  // namespace Render

@@ -103,6 +103,10 @@ TEST(Program, ExitCodesAndMessages) {
         {"not a window module", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
          "cannot open the game window: the window module libm.so.6 has no GaRenderOpenWindow\n", 1,
          "env DISPLAY=:0 GA_RENDER_MODULE=libm.so.6 timeout 60 "},
+        // A display server that is not there: SDL would fall back to a driver that shows nothing.
+        {"display not answering", {"--frames", "1", "--scene", "Scenes/Small.json"}, "", 1, "",
+         "cannot open the game window: no display answers", -1,
+         "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7771 timeout 60 "},
 #endif
         {"unusable preference store",
          {"--headless", "--frames", "2", "--data-dir", "{dir}/blocked", "--scene", "Scenes/Small.json"}, "", 0, "",

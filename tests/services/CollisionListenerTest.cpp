@@ -1,8 +1,6 @@
 #include "services/CollisionListener.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,26 +136,6 @@ TEST_F(CollisionListenerTest, ARaiseWalksTheListAsItWasWhenItBegan) {
     second = event.Subscribe([&](Transform&) { order.push_back(2); });
     event.Raise(other->GetTransform());
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
-}
-
-// Subscriptions from several threads at once all land: each one replaces the list as a whole,
-// so two of them must never both start from the same list.
-TEST_F(CollisionListenerTest, ConcurrentSubscriptionsAreNotLost) {
-    ContactEvent event;
-    std::atomic<int> calls = 0;
-    constexpr int kThreads = 4;
-    constexpr int kEach = 500;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                event.Unsubscribe(event.Subscribe([&calls](Transform&) { ++calls; }));
-                event.Subscribe([&calls](Transform&) { ++calls; });
-            }
-        });
-    for (auto& thread : threads) thread.join();
-    event.Raise(other->GetTransform());
-    EXPECT_EQ(calls, kThreads * kEach);
 }
 
 }  // namespace

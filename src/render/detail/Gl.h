@@ -1,11 +1,14 @@
 #pragma once
 // Small OpenGL helpers shared by the passes. Shaders are written once for desktop GL 3.3 core and
 // OpenGL ES 3.0: the sources carry no #version line; ShaderVersionHeader() supplies it.
+// Phones get an OpenGL ES 3.0 context, and a browser WebGL 2, which is ES 3.0; GA_GLES=1 asks for
+// one on the desktop too, to check that the renderer keeps to what ES has.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
-
-// Phones get an OpenGL ES 3.0 context; GA_GLES=1 asks for one on the desktop too, to check that
-// the renderer keeps to what ES has.
-#if defined(__ANDROID__) && !defined(GA_GLES)
+#endif
+#if (defined(__ANDROID__) || defined(__EMSCRIPTEN__)) && !defined(GA_GLES)
 #define GA_GLES 1
 #endif
 

@@ -3,22 +3,13 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <vector>
+#include <cstring>
 
-#include <stb_image_write.h>
-
-#include "engine/Camera.h"
 #include "engine/Log.h"
-#include "engine/Particles.h"
-#include "engine/Ui.h"
 #include "engine/World.h"
-#include "render/MixerAudio.h"
-#include "render/detail/Font.h"
+#include "render/detail/FrameRenderer.h"
 #include "render/detail/Gl.h"
-#include "render/detail/ScenePass.h"
-#include "render/detail/Sprites.h"
-#include "render/detail/UiPass.h"
+#include "render/sdl/MixerAudio.h"
 
 namespace Render {
 namespace {
@@ -36,12 +27,17 @@ std::string RegularFontPath(const WindowOptions& options) {
     return DefaultFont;
 }
 
-// "DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf" beside it; empty when there is none.
-std::string BoldFontPath(const std::string& regular) {
-    std::filesystem::path p(regular);
-    std::filesystem::path bold = p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string());
-    std::error_code ec;
-    return std::filesystem::exists(bold, ec) ? bold.string() : std::string();
+// When no display answers (DISPLAY names a server that is not running), SDL falls back to a
+// driver that shows nothing, and the game would play on unseen until killed. A player who names
+// such a driver in SDL_VIDEODRIVER has chosen it on purpose.
+std::string UnseenDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return "no video driver";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return {};
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, unseen) == 0) return driver;
+    return {};
 }
 
 }  // namespace
@@ -51,29 +47,8 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     std::string error;
-
-    detail::SpriteCache sprites{{}};
-    detail::Font regular, bold;
-    detail::ScenePass scene;
-    std::unique_ptr<detail::UiPass> ui;
+    detail::FrameRenderer renderer;
     std::unique_ptr<MixerAudio> audio;
-
-    // Frames go straight to the window; this target only takes the redraw a screenshot reads
-    // back, or every frame when the window's own framebuffer came without a depth buffer.
-    detail::Framebuffer target;
-    detail::Renderbuffer targetColor, targetDepth;
-    int targetWidth = 0, targetHeight = 0;
-    bool windowHasDepth = false;
-    Engine::World* drawnWorld = nullptr;  // what the last Draw showed, for Screenshot
-    glm::ivec2 drawnSize{0};
-
-    // Reused every frame.
-    std::vector<Engine::MeshRenderer*> meshes;
-    std::vector<Engine::ParticleEffect*> effects;
-    std::vector<Engine::Canvas*> canvases;
-    Engine::Light* light = nullptr;
-    int frame = 0;
-    FrameStats stats;
 
     // Phones report going to the background twice, as an app event and as a minimised window;
     // the game hears of each change once.
@@ -90,9 +65,6 @@ struct Window::Impl {
     void Close();
     glm::ivec2 DrawableSize() const;
     glm::vec2 WindowToPixels(float x, float y) const;
-    void EnsureTarget(int width, int height);
-    void Collect(Engine::SceneObject& object);
-    void Render(Engine::World& world, glm::ivec2 size);
 };
 
 bool Window::Impl::Open(const WindowOptions& options) {
@@ -102,6 +74,11 @@ bool Window::Impl::Open(const WindowOptions& options) {
         return false;
     }
     videoStarted = true;
+    if (std::string unseen = UnseenDriver(); !unseen.empty()) {
+        error = "no display answers (SDL could only start its '" + unseen +
+                "' video driver, which shows nothing); check DISPLAY, or run with --headless";
+        return false;
+    }
 #if GA_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -132,17 +109,12 @@ bool Window::Impl::Open(const WindowOptions& options) {
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     int depthBits = 0;
-    windowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
+    const bool windowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
     Engine::Log::Info("Render: {} on {}, {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                       windowHasDepth ? "drawing into the window" : "drawing through a target (no depth buffer)");
-
-    std::string fontPath = RegularFontPath(options);
-    regular.Load(fontPath);
-    if (std::string boldPath = BoldFontPath(fontPath); !boldPath.empty()) bold.Load(boldPath);
-    ui = std::make_unique<detail::UiPass>(sprites, regular, bold);
-    if (!scene.Init() || !ui->Init()) {
-        error = "the renderer's shaders do not build on this GL driver (see the log)";
+    if (!renderer.Init(RegularFontPath(options), windowHasDepth)) {
+        error = renderer.Error();
         return false;
     }
     audio = std::make_unique<MixerAudio>();
@@ -154,16 +126,8 @@ void Window::Impl::Close() {
     if (audio && Engine::Audio::Backend() == audio.get()) Engine::Audio::SetBackend(nullptr);
     audio.reset();
     if (context) {
-        // GL objects go while their context is still current.
         SDL_GL_MakeCurrent(window, context);
-        ui.reset();
-        scene = detail::ScenePass();
-        sprites.SetRoot({});
-        regular = detail::Font();
-        bold = detail::Font();
-        target.Reset();
-        targetColor.Reset();
-        targetDepth.Reset();
+        renderer.Release();
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }
@@ -187,43 +151,6 @@ glm::vec2 Window::Impl::WindowToPixels(float x, float y) const {
     return {x * float(d.x) / float(ww), y * float(d.y) / float(wh)};
 }
 
-void Window::Impl::EnsureTarget(int width, int height) {
-    if (target.Get() && width == targetWidth && height == targetHeight) return;
-    GLuint ids[2] = {};
-    if (!target.Get()) {
-        GLuint fb = 0;
-        glGenFramebuffers(1, &fb);
-        target.Reset(fb);
-    }
-    glGenRenderbuffers(2, ids);
-    targetColor.Reset(ids[0]);
-    targetDepth.Reset(ids[1]);
-    glBindRenderbuffer(GL_RENDERBUFFER, ids[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, ids[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ids[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ids[1]);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Engine::Log::Error("Render: the {}x{} frame target is incomplete", width, height);
-    targetWidth = width;
-    targetHeight = height;
-}
-
-void Window::Impl::Collect(Engine::SceneObject& object) {
-    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    for (const auto& component : object.Components()) {
-        if (!component->IsAlive() || !component->Enabled()) continue;
-        Engine::Component* c = component.get();
-        if (auto* mesh = dynamic_cast<Engine::MeshRenderer*>(c)) meshes.push_back(mesh);
-        else if (auto* effect = dynamic_cast<Engine::ParticleEffect*>(c)) effects.push_back(effect);
-        else if (auto* canvas = dynamic_cast<Engine::Canvas*>(c)) canvases.push_back(canvas);
-        else if (auto* l = dynamic_cast<Engine::Light*>(c); l && !light) light = l;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) Collect(*object.Child(i));
-}
-
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     if (!impl_->Open(options)) {
         Engine::Log::Error("Render: {}", impl_->error);
@@ -233,9 +160,6 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     glm::ivec2 size = impl_->DrawableSize();
     if (Engine::World* world = Engine::World::CurrentOrNull(); world && size.x > 0 && size.y > 0)
         world->GetScreen().SetSize(size.x, size.y);
-    impl_->meshes.reserve(256);
-    impl_->effects.reserve(32);
-    impl_->canvases.reserve(16);
 }
 
 Window::~Window() { impl_->Close(); }
@@ -315,93 +239,25 @@ void Window::PumpEvents(Engine::World& world) {
     }
 }
 
-// Into whatever framebuffer is bound, at `size` pixels.
-void Window::Impl::Render(Engine::World& world, glm::ivec2 size) {
-    meshes.clear();
-    effects.clear();
-    canvases.clear();
-    light = nullptr;
-    for (const auto& root : world.Roots()) Collect(*root);
-
-    glViewport(0, 0, size.x, size.y);
-    Engine::Camera* camera = Engine::Camera::Main();
-    scene.Clear(camera);
-    if (camera) {
-        glm::mat4 view = camera->ViewMatrix();
-        glm::mat4 projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
-        scene.DrawOpaque(meshes, light, view, projection);
-        scene.DrawSky(*camera);
-        scene.DrawTransparent(meshes, light, view, projection);
-        scene.DrawParticles(effects, view, projection);
-    }
-    ui->Draw(canvases, glm::vec2(size), world.GetScreen().CanvasScale(), frame);
-    stats.meshes = camera ? int(meshes.size()) : 0;
-    stats.uiQuads = int(ui->QuadCount());
-    stats.uiBatches = int(ui->BatchCount());
-    stats.drawCalls = scene.TakeDrawCalls() + stats.uiBatches;
-}
-
 void Window::Draw(Engine::World& world) {
     if (!Ok()) return;
     Impl& d = *impl_;
     SDL_GL_MakeCurrent(d.window, d.context);
     glm::ivec2 size = d.DrawableSize();
     if (size.x <= 0 || size.y <= 0) return;  // minimised
-    Engine::Screen& screen = world.GetScreen();
-    if (screen.Width() != size.x || screen.Height() != size.y) screen.SetSize(size.x, size.y);
-    d.sprites.SetRoot(world.GetResources().AssetsRoot());
-    ++d.frame;
-
-    if (d.windowHasDepth) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        d.Render(world, size);
-    } else {
-        d.EnsureTarget(size.x, size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.target.Get());
-        d.Render(world, size);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    d.renderer.Draw(world, size);
     SDL_GL_SwapWindow(d.window);
-    d.drawnWorld = &world;
-    d.drawnSize = size;
 }
 
-const FrameStats& Window::LastFrameStats() const { return impl_->stats; }
+const FrameStats& Window::LastFrameStats() const { return impl_->renderer.Stats(); }
 
-// After the swap the window's back buffer holds nothing we may read, so the last frame is drawn
-// once more, into the target: nothing has changed the world since, so it comes out the same.
 bool Window::Screenshot(const std::string& pngPath) {
-    Impl& d = *impl_;
-    if (!Ok() || !d.drawnWorld || d.drawnWorld != Engine::World::CurrentOrNull()) {
+    if (!Ok()) {
         Engine::Log::Error("Render: no frame drawn yet for screenshot '{}'", pngPath);
         return false;
     }
-    SDL_GL_MakeCurrent(d.window, d.context);
-    const FrameStats shown = d.stats;
-    const int w = d.drawnSize.x, h = d.drawnSize.y;
-    d.EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target.Get());
-    d.Render(*d.drawnWorld, d.drawnSize);
-    d.stats = shown;
-    std::vector<unsigned char> pixels(size_t(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.Get());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    // GL's rows run bottom-up; PNG's top-down.
-    std::vector<unsigned char> flipped(pixels.size());
-    size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&pixels[size_t(h - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    if (!stbi_write_png(pngPath.c_str(), w, h, 4, flipped.data(), int(row))) {
-        Engine::Log::Error("Render: cannot write screenshot '{}'", pngPath);
-        return false;
-    }
-    return true;
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    return impl_->renderer.Screenshot(pngPath);
 }
 
 }  // namespace Render

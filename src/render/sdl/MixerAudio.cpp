@@ -1,4 +1,4 @@
-#include "render/MixerAudio.h"
+#include "render/sdl/MixerAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
