@@ -104,6 +104,13 @@ int main(int argc, char** argv) {
         GaPageEnded(App::kExitUsage);
         return App::kExitUsage;
     }
+    // The page is the window; what it cannot do is said rather than silently skipped.
+    if (parsed.options.headless || !parsed.options.replay.empty() || !parsed.options.command.empty()) {
+        std::cerr << "garage-auction: the page plays in its window; --headless, --replay, simulate and validate are "
+                     "the desktop program's\n";
+        GaPageEnded(App::kExitUsage);
+        return App::kExitUsage;
+    }
     App::RunHooks hooks;
     hooks.liveCommandDone = [](int id, bool ok, std::string_view error) {
         GaPageCommandDone(id, ok ? 1 : 0, std::string(error).c_str());
