@@ -28,7 +28,7 @@ const std::vector<Flag>& Flags() {
          [](Options& o, std::string_view) { o.version = true; return std::string(); }},
         {"--headless", "", nullptr, "run the frame loop without a window, on simulated time",
          [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
-        {"--no-vsync", "", nullptr, "windowed: no vsync (frames are capped at 60 Hz)",
+        {"--no-vsync", "", nullptr, "windowed: no vsync and no frame cap, as fast as the machine draws (F3 shows the frame time)",
          [](Options& o, std::string_view) { o.vsync = false; return std::string(); }},
         {"--script", "", "FILE", "run the commands of FILE, one a line, between frames",
          [](Options& o, std::string_view v) { o.script = std::string(v); return std::string(); }},

@@ -24,7 +24,7 @@ constexpr double kCapPeriod = 1.0 / 60.0;
 constexpr double kMaxFrameDelta = 0.25;
 
 // Sleeps until a frame period has passed since the last frame began. With vsync the swap has
-// already waited for the display, so this sleeps (almost) never; without it, it holds 60 Hz.
+// already waited for the display, so this sleeps (almost) never.
 class FrameCap {
 public:
     void Wait() {
@@ -132,8 +132,11 @@ LoopResult WindowLoop::End(Engine::World& world) {
 }
 
 LoopResult WindowLoop::RunToEnd(Engine::World& world) {
+    // With vsync the cap only holds a driver that ignores it to 60 Hz; without, frames come as
+    // fast as they are drawn, so what a frame costs can be seen.
     FrameCap cap;
-    while (Step(world)) cap.Wait();
+    while (Step(world))
+        if (settings_.vsync) cap.Wait();
     return End(world);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +63,14 @@ struct Window::Impl {
     bool fingerDown = false;
     SDL_FingerID finger = 0;
 
+    // F3 shows what frames cost in the title bar: the mean time from one frame to the next and the
+    // longest, over half a second.
+    bool showFrameTime = false;
+    std::string title;
+    Uint64 lastDraw = 0, periodStart = 0, longest = 0;
+    int framesInPeriod = 0;
+    void CountFrame();
+
     bool Open(const WindowOptions& options);
     void Close();
     glm::ivec2 DrawableSize() const;
@@ -74,6 +84,7 @@ bool Window::Impl::Open(const WindowOptions& options) {
         return false;
     }
     videoStarted = true;
+    title = options.title;
     if (std::string unseen = UnseenDriver(); !unseen.empty()) {
         error = "no display answers (SDL could only start its '" + unseen +
                 "' video driver, which shows nothing); check DISPLAY, or run with --headless";
@@ -181,6 +192,11 @@ void Window::PumpEvents(Engine::World& world) {
             // On the desktop Esc closes the window, as its close button does.
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) Quit(world);
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+                    impl_->showFrameTime = !impl_->showFrameTime;
+                    impl_->framesInPeriod = 0;
+                    if (!impl_->showFrameTime) SDL_SetWindowTitle(impl_->window, impl_->title.c_str());
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -247,6 +263,30 @@ void Window::Draw(Engine::World& world) {
     if (size.x <= 0 || size.y <= 0) return;  // minimised
     d.renderer.Draw(world, size);
     SDL_GL_SwapWindow(d.window);
+    if (d.showFrameTime) d.CountFrame();
+}
+
+void Window::Impl::CountFrame() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double tick = 1000.0 / double(SDL_GetPerformanceFrequency());
+    if (framesInPeriod == 0) {
+        periodStart = lastDraw = now;
+        longest = 0;
+        framesInPeriod = 1;
+        return;
+    }
+    longest = std::max(longest, now - lastDraw);
+    lastDraw = now;
+    if (double(now - periodStart) * tick < 500.0) {
+        ++framesInPeriod;
+        return;
+    }
+    const double mean = double(now - periodStart) * tick / framesInPeriod;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s - %.1f ms a frame (%.0f fps), longest %.1f ms", title.c_str(), mean,
+                  1000.0 / mean, double(longest) * tick);
+    SDL_SetWindowTitle(window, text);
+    framesInPeriod = 0;
 }
 
 const FrameStats& Window::LastFrameStats() const { return impl_->renderer.Stats(); }
