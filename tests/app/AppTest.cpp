@@ -83,6 +83,8 @@ TEST(Program, ExitCodesAndMessages) {
         {"assets is a file", {"--headless", "--frames", "1", "--assets", "{dir}/run.txt"}, "frames 1\n", 2, "",
          "option --assets names {dir}/run.txt, which is not a folder", 1},
         {"missing script", {"--headless", "--script", "{dir}/none.txt"}, "", 2, "", "{dir}/none.txt"},
+        {"script is a folder", {"--headless", "--script", "{dir}/assets"}, "", 2, "",
+         "cannot read script file '{dir}/assets': it is a folder", 1},
         {"bad script line", {"--headless", "--script", "{dir}/run.txt"}, "frames 1\nfly away\n", 2, "",
          "{dir}/run.txt:2: unknown command 'fly'"},
         {"tap off the screen", {"--headless", "--script", "{dir}/run.txt", "--scene", "Scenes/Small.json"},
