@@ -119,6 +119,8 @@ TEST(Program, ExitCodesAndMessages) {
         {"validate a broken scene", {"validate", "Scenes/Broken.json"}, "", 1, "Scenes/Broken.json: 1 error", ""},
         {"corrupt session record", {"--replay", "{dir}/run.txt"}, "frames 1\n", 2, "",
          "{dir}/run.txt:1: not a JSON object: the record is corrupt", 1},
+        {"replay of a folder", {"--replay", "{dir}/assets"}, "", 2, "",
+         "cannot read the session record '{dir}/assets': it is a folder", 1},
         {"replay with a script", {"--replay", "{dir}/run.txt", "--script", "{dir}/run.txt"}, "frames 1\n", 2, "",
          "--replay plays the record's input; it takes no --script", 1},
         {"unwritable session record", {"--headless", "--frames", "1", "--scene", "Scenes/Small.json", "--record", "{dir}/blocked/prefs.sqlite"}, "", 1,

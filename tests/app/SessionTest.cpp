@@ -14,6 +14,11 @@ namespace {
 using EKind = App::SessionEvent::EKind;
 using Testing::Outcome;
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 constexpr const char* kHeader =
     R"({"format":"garage-auction session","version":1,"seed":5,"scene":"Scenes/Game.json","utcStart":1.5,)"
     R"("clock":0.0,"screen":[1080,1920],"frameDelta":0.016666666666666666,"savedRecord":null})";
@@ -93,12 +98,31 @@ TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
          "s.jsonl:3: the session ends before its last event"},
         {header + "\n{\"end\":4}\n{\"frame\":5,\"quit\":true}\n",
          "s.jsonl:3: a line after the closing \"end\""},
+        // Numbers past what the replay holds would wrap into other frames and sizes.
+        {header + "\n{\"end\":2147483648}\n", "s.jsonl:2: malformed \"end\" line"},
+        {header + "\n{\"end\":4294967301}\n", "s.jsonl:2: malformed \"end\" line"},
+        {header + "\n{\"end\":-1}\n", "s.jsonl:2: malformed \"end\" line"},
+        {Replace(header, "[1080,1920]", "[4294967297,4294967297]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "[1080,1920]", "[1080,70000]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "[1080,1920]", "[1080.5,1920]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {header + "\n{\"frame\":3,\"press\":[1e39,2]}\n", "s.jsonl:2: malformed \"press\" event"},
+        {header + "\n{\"frame\":3,\"move\":[1,-1e39]}\n", "s.jsonl:2: malformed \"move\" event"},
     };
     for (const auto& c : cases) {
         const App::Session session = App::ParseSession(c.text, "s.jsonl");
         EXPECT_NE(session.error.find(c.message), std::string::npos)
             << "wanted: " << c.message << "\ngot: " << session.error;
     }
+    // The largest of each still reads.
+    const App::Session largest = App::ParseSession(
+        Replace(header, "[1080,1920]", "[65536,65536]") + "\n{\"frame\":0,\"press\":[3e38,0]}\n{\"end\":2147483647}\n",
+        "s.jsonl");
+    ASSERT_TRUE(largest.Ok()) << largest.error;
+    EXPECT_EQ(largest.frames, 2147483647);
+    EXPECT_EQ(largest.start.screenHeight, 65536);
     // A record cut short by a crash still plays what it holds.
     const App::Session cut =
         App::ParseSession(header + "\n{\"frame\":5,\"focus\":true}\n", "s.jsonl");
