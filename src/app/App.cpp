@@ -66,12 +66,20 @@ std::string CheckFolders(const Options& options) {
     return {};
 }
 
+// The record being replayed is the bug report, and the replay's own record differs from it as
+// soon as the replay goes its own way. Compared by identity: a link or "./" is the same file.
+std::string CheckRecordSparesReplay(const Options& options) {
+    std::error_code ec;
+    if (options.record.empty() || !std::filesystem::equivalent(options.replay, options.record, ec)) return {};
+    return "--record names the record being replayed, " + options.record.string() + "; recording would overwrite it";
+}
+
 // What a record sets itself: the replay starts as the session did.
 std::string CheckReplayOptions(const Options& options) {
     if (!options.script.empty()) return "--replay plays the record's input; it takes no --script";
     if (options.seed || !options.scene.empty() || options.utcStart)
         return "--replay takes the seed, the scene and the UTC start from the record";
-    return {};
+    return CheckRecordSparesReplay(options);
 }
 
 // A replay without --data-dir must not touch the player's own saves: it plays in a folder of its

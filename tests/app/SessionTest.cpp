@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,28 @@ quit
         return Testing::RunProgram(dir, args, launcher);
     }
 };
+
+// The replayed record is the bug report; the replay's own record differs from it as soon as the
+// replay goes its own way. Another name for the same file is the same file.
+TEST(SessionReplay, RecordingOverTheReplayedFileIsRefusedAndLeavesItAlone) {
+    Testing::TempDir dir;
+    const std::string record = std::string(kHeader) + "\n{\"frame\":1,\"focus\":false}\n{\"end\":3}\n";
+    const auto file = dir.Write("bug.jsonl", record);
+    std::filesystem::create_hard_link(file, dir.Path() / "hard.jsonl");
+    std::filesystem::create_symlink(file, dir.Path() / "soft.jsonl");
+    for (const std::string name : {"bug.jsonl", "./bug.jsonl", "hard.jsonl", "soft.jsonl"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome =
+            Testing::RunProgram(dir, {"--replay", file.string(), "--record", (dir.Path() / name).string()});
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+        EXPECT_EQ(outcome.err, "garage-auction: --record names the record being replayed, " +
+                                   (dir.Path() / name).string() + "; recording would overwrite it\n");
+        EXPECT_EQ(Testing::ReadFile(file), record);
+    }
+    const Outcome other =
+        Testing::RunProgram(dir, {"--replay", file.string(), "--record", (dir.Path() / "again.jsonl").string()});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+}
 
 TEST(SessionReplay, AHeadlessRoundReplaysToTheSameDumpsSaveAndRecord) {
     RecordedRound round;
