@@ -102,6 +102,14 @@ private:
     std::filesystem::path path_;
 };
 
+// A replay on changed assets may be just what a designer wants to try, so it plays on; but a
+// replay that goes its own way should not look like a bug that went away.
+void WarnOfChangedInputs(const Session& replay, const std::filesystem::path& assetsRoot, std::ostream& err) {
+    if (replay.start.inputs.empty()) return;
+    const std::string changed = DescribeChangedInputs(replay.start.inputs, DigestInputs(assetsRoot, replay.start.scene));
+    if (!changed.empty()) err << kProgram << ": warning: " << changed << '\n';
+}
+
 void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& saved) {
     if (saved)
         world.Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
@@ -187,6 +195,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitFailure;
     }
 
+    if (replay) WarnOfChangedInputs(*replay, assetsRoot, err);
     if (!options.logFile.empty()) Engine::Log::CopyToFile(options.logFile.string());
     const uint32_t seed = replay ? replay->start.seed : options.seed ? *options.seed : std::random_device{}();
     Engine::Random::Seed(seed);
@@ -245,6 +254,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         start.screenHeight = world.GetScreen().Height();
         start.frameDelta = replay ? replay->start.frameDelta : headless ? options.frameDelta : 1.0 / 60.0;
         start.savedRecord = world.Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+        start.inputs = DigestInputs(assetsRoot, buildScenes[0]);
         recorder = std::make_unique<SessionRecorder>(options.record, start, world);
         if (!recorder->Ok()) {
             err << kProgram << ": " << recorder->Error() << '\n';

@@ -2,10 +2,13 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -41,7 +44,50 @@ bool ScreenSize(const Json& v, int& width, int& height) {
            WholeNumber(v[1], 1, kLargestScreen, height);
 }
 
+// FNV-1a: the digest tells an edited file from the one recorded, no adversary involved.
+std::string DigestFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "unreadable";
+    uint64_t hash = 0xcbf29ce484222325ull;
+    char buffer[1 << 14];
+    do {
+        in.read(buffer, sizeof buffer);
+        for (std::streamsize i = 0; i < in.gcount(); ++i) hash = (hash ^ uint8_t(buffer[i])) * 0x100000001b3ull;
+    } while (in);
+    if (in.bad()) return "unreadable";
+    return fmt::format("{:016x}", hash);
+}
+
 }  // namespace
+
+InputDigests DigestInputs(const std::filesystem::path& assetsRoot, const std::string& scene) {
+    namespace fs = std::filesystem;
+    InputDigests digests;
+    std::error_code ec;
+    if (fs::is_regular_file(assetsRoot / scene, ec)) digests[scene] = DigestFile(assetsRoot / scene);
+    for (fs::recursive_directory_iterator it(assetsRoot / "Resources", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            digests[it->path().lexically_relative(assetsRoot).generic_string()] = DigestFile(it->path());
+    return digests;
+}
+
+std::string DescribeChangedInputs(const InputDigests& recorded, const InputDigests& now) {
+    std::vector<std::string> changes;
+    for (const auto& [file, digest] : recorded) {
+        auto it = now.find(file);
+        if (it == now.end()) changes.push_back(file + " is gone");
+        else if (it->second != digest) changes.push_back(file + " differs");
+    }
+    for (const auto& [file, digest] : now)
+        if (!recorded.contains(file)) changes.push_back(file + " is new");
+    if (changes.empty()) return {};
+    std::sort(changes.begin(), changes.end());
+    constexpr size_t kNamed = 3;
+    std::string list;
+    for (size_t i = 0; i < std::min(changes.size(), kNamed); ++i) list += (i ? ", " : "") + changes[i];
+    if (changes.size() > kNamed) list += fmt::format(" and {} more", changes.size() - kNamed);
+    return fmt::format("the record was made from other assets ({}); the replay may go its own way", list);
+}
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file, const SessionStart& start,
                                  Engine::World& world)
@@ -63,6 +109,7 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file, const Sessio
                    {"screen", {start.screenWidth, start.screenHeight}},
                    {"frameDelta", start.frameDelta},
                    {"savedRecord", start.savedRecord ? Json(*start.savedRecord) : Json(nullptr)}};
+    if (!start.inputs.empty()) header["inputs"] = start.inputs;
     Write(header.dump());
     Flush();
     world_.GetInput().SetListener(this);
@@ -228,6 +275,14 @@ std::string ReadHeader(const Json& j, SessionStart& start) {
         start.frameDelta = j.at("frameDelta").get<double>();
         if (const Json& saved = j.at("savedRecord"); !saved.is_null())
             start.savedRecord = saved.get<std::string>();
+        if (j.contains("inputs")) {
+            const Json& inputs = j["inputs"];
+            if (!inputs.is_object()) return "the header's inputs are not an object of file digests";
+            for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+                if (!it.value().is_string()) return "the header's inputs are not an object of file digests";
+                start.inputs[it.key()] = it.value().get<std::string>();
+            }
+        }
     } catch (const Json::exception& e) {
         return fmt::format("the header is incomplete: {}", e.what());
     }

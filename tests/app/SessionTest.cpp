@@ -33,6 +33,7 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
     start.screenWidth = 540;
     start.screenHeight = 960;
     start.savedRecord = R"({"_moneyCount":7})";
+    start.inputs = {{"Scenes/Game.json", "00000000000000ff"}, {"Resources/Settings.json", "0123456789abcdef"}};
     {
         App::SessionRecorder recorder(file, start, world.World());
         ASSERT_TRUE(recorder.Ok()) << recorder.Error();
@@ -56,6 +57,7 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
     ASSERT_TRUE(session.Ok()) << session.error;
     EXPECT_EQ(session.start.seed, 9u);
     EXPECT_EQ(session.start.savedRecord, start.savedRecord);
+    EXPECT_EQ(session.start.inputs, start.inputs);
     EXPECT_EQ(session.frames, 3);
     struct Expected {
         int frame;
@@ -109,6 +111,8 @@ TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
          "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
         {Replace(header, "[1080,1920]", "[1080.5,1920]"),
          "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "\"savedRecord\":null", "\"savedRecord\":null,\"inputs\":{\"Scenes/Game.json\":7}"),
+         "s.jsonl:1: the header's inputs are not an object of file digests"},
         {header + "\n{\"frame\":3,\"press\":[1e39,2]}\n", "s.jsonl:2: malformed \"press\" event"},
         {header + "\n{\"frame\":3,\"move\":[1,-1e39]}\n", "s.jsonl:2: malformed \"move\" event"},
     };
@@ -203,6 +207,38 @@ TEST(SessionReplay, RecordingOverTheReplayedFileIsRefusedAndLeavesItAlone) {
     const Outcome other =
         Testing::RunProgram(dir, {"--replay", file.string(), "--record", (dir.Path() / "again.jsonl").string()});
     EXPECT_EQ(other.exitCode, 0) << other.err;
+}
+
+// A record notes what it was made from; a replay on other scene or templates plays on (it may
+// be what the designer wants to try) but says so first, naming the files.
+TEST(SessionReplay, AReplayOnChangedAssetsSaysWhichFilesDiffer) {
+    Testing::TempDir dir;
+    dir.Write("assets/Scenes/Small.json", R"({"objects": [{"name": "Probe"}]})");
+    dir.Write("assets/Resources/Cost.json", R"({"template": {"name": "Cost"}})");
+    dir.Write("assets/Resources/Old.json", R"({"template": {"name": "Old"}})");
+    dir.Write("assets/Scripts/unrelated.txt", "quit\n");
+    const std::string assets = (dir.Path() / "assets").string(), record = (dir.Path() / "s.jsonl").string();
+    const Outcome recorded = Testing::RunProgram(
+        dir, {"--headless", "--frames", "3", "--assets", assets, "--scene", "Scenes/Small.json", "--data-dir",
+              (dir.Path() / "data").string(), "--record", record});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    auto replay = [&] { return Testing::RunProgram(dir, {"--replay", record, "--assets", assets}); };
+    const Outcome same = replay();
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.err.find("warning"), std::string::npos) << same.err;
+
+    dir.Write("assets/Scripts/unrelated.txt", "wait 1\n");  // nothing a replay loads
+    dir.Write("assets/Resources/Cost.json", R"({"template": {"name": "Cost", "active": false}})");
+    dir.Write("assets/Resources/New.json", R"({"template": {"name": "New"}})");
+    std::filesystem::remove(dir.Path() / "assets/Resources/Old.json");
+    const Outcome changed = replay();
+    EXPECT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(changed.err.rfind("garage-auction: warning: the record was made from other assets (Resources/Cost.json "
+                                "differs, Resources/New.json is new, Resources/Old.json is gone); the replay may go "
+                                "its own way\n",
+                                0),
+              0u)
+        << changed.err;
 }
 
 TEST(SessionReplay, AHeadlessRoundReplaysToTheSameDumpsSaveAndRecord) {
