@@ -20,33 +20,12 @@
 #include "app/BuildScenes.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
+#include "app/simulate/RunFolder.h"
 
 namespace App::Sim {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the run's own, removed with it. Memory-backed where the system has one: every
-// save is a synced write, which on a disk would cost more than the round itself.
-class RunFolder {
-public:
-    RunFolder() {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                          : fs::temp_directory_path(ec);
-        std::string pattern = (base / "garage-auction-simulate-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    bool Ok() const { return !path_.empty(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct Plan {
     SimulateOptions options;

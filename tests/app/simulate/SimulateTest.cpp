@@ -1,17 +1,24 @@
 // Whole rounds of the shipped game played by the simulator's players, in this process, checked
 // against what the game's rules say those players must get.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/FrameLoop.h"
 #include "app/ProgramRunner.h"
 #include "app/simulate/Report.h"
+#include "app/simulate/RunFolder.h"
 #include "app/simulate/Simulate.h"
 #include "support/TestWorld.h"
 
@@ -179,6 +186,52 @@ TEST(Simulate, AnInterruptKeepsTheRoundsPlayedSoFar) {
     App::ClearInterrupt();
     EXPECT_TRUE(sim.interrupted);
     EXPECT_EQ(sim.records.size(), 4u);
+}
+
+// Whoever ends first, the players' saves go: the run removes its folder itself, and when the run
+// is killed before it can, the process watching the folder does.
+TEST(SimulateRunFolder, IsRemovedWhenTheRunEndsAlsoByAKill) {
+    Testing::TempDir base;
+    std::filesystem::path path;
+    {
+        App::Sim::RunFolder folder(base.Path());
+        ASSERT_TRUE(folder.Ok());
+        path = folder.Path();
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_GT(folder.Cleaner(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // The watcher of a killed run is left an orphan; this process takes it in, to wait for it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t run = fork();
+    ASSERT_NE(run, -1);
+    if (run == 0) {
+        close(report[0]);
+        App::Sim::RunFolder folder(base.Path());
+        std::ofstream(folder.Path() / "prefs.sqlite") << "a player's save";
+        const std::string said = fmt::format("{} {}\n", folder.Cleaner(), folder.Path().string());
+        if (write(report[1], said.data(), said.size()) == ssize_t(said.size())) pause();
+        _exit(1);
+    }
+    close(report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; said.find('\n') == std::string::npos && (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(n));
+    close(report[0]);
+    std::istringstream fields(said);
+    pid_t cleaner = -1;
+    fields >> cleaner >> path;
+    ASSERT_GT(cleaner, 0) << said;
+    EXPECT_TRUE(std::filesystem::exists(path / "prefs.sqlite"));
+    kill(run, SIGKILL);
+    EXPECT_EQ(waitpid(run, nullptr, 0), run);
+    EXPECT_EQ(waitpid(cleaner, nullptr, 0), cleaner);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(SimulateReport, SummarisesPerGarageAndOverall) {
