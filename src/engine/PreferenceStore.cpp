@@ -252,6 +252,15 @@ bool PreferenceStore::KeptOnDisk(std::string_view key) {
     }
     auto copy = std::make_unique<Db>();
     if (std::string why = copy->OpenCopy(file_, *db_); !why.empty()) {
+        // What the copy made holds no store; left in place, the next write would take it for a
+        // file that took the store's place instead of trying again.
+        copy.reset();
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::filesystem::path made = file_;
+            made += suffix;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(made, ec)) std::filesystem::remove(made, ec);
+        }
         Log::Error("Preference store {}: the file was removed while open and cannot be made again ({}); \"{}\" is "
                    "not kept",
                    file_.string(), why, key);

@@ -166,6 +166,23 @@ TEST(PreferenceStore, AFileRemovedWhileOpenIsMadeAgainAtTheNextWrite) {
         EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
     }
 
+    // The file made again is on disk when the write returns, as any write is.
+    fs::remove_all(dir.Path() / "data");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (store.SetString("saveKey", R"({"_moneyCount":1900})")) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), R"({"_moneyCount":1900})");
+    // To this process's store the child's file is another one, which it leaves alone.
+    EXPECT_FALSE(store.SetString("saveKey", R"({"_moneyCount":1450})"));
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), R"({"_moneyCount":1900})");
+
     fs::remove(file);  // the file alone, and a deletion as the write
     EXPECT_TRUE(store.DeleteKey("deviceFlag"));
     EXPECT_TRUE(store.SetString("after", "2"));
@@ -193,7 +210,19 @@ TEST(PreferenceStore, AWriteThatCannotBeKeptSaysSo) {
         << log.Errors()[0];
     EXPECT_NE(log.Errors()[0].find("\"saveKey\" is not kept"), std::string::npos) << log.Errors()[0];
 
+    // Made, but not filled: what it left is no store, and the next write tries again.
     fs::remove(dir.Path() / "data");
+    fs::create_directories(dir.Path() / "data" / "prefs.sqlite-journal");  // where the copy's journal goes
+    log.Clear();
+    EXPECT_FALSE(store.SetString("saveKey", "new"));
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("cannot be made again"));
+    EXPECT_FALSE(fs::exists(file));
+    fs::remove(dir.Path() / "data" / "prefs.sqlite-journal");
+    EXPECT_TRUE(store.SetString("saveKey", "new"));
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), "new");
+
+    fs::remove_all(dir.Path() / "data");
     {
         Engine::PreferenceStore other(file);
         ASSERT_TRUE(other.SetString("theirs", "1"));
