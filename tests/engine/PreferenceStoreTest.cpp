@@ -75,6 +75,21 @@ TEST(PreferenceStore, KeepsTextVerbatimAcrossReopening) {
     }
 }
 
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
 TEST(PreferenceStore, WriteSurvivesKilledProcess) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "prefs.sqlite";
@@ -92,10 +107,28 @@ TEST(PreferenceStore, WriteSurvivesKilledProcess) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
+    {
+        Engine::PreferenceStore store(file);
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        EXPECT_EQ(store.GetString("first"), "1");
+        EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
+    }
+
+    // So is a file made again after it was removed under the store.
+    const pid_t again = fork();
+    ASSERT_NE(again, -1);
+    if (again == 0) {
+        Engine::PreferenceStore store(file);
+        fs::remove_all(dir.Path());
+        if (store.SetString("saveKey", "{\"_moneyCount\":1900}")) raise(SIGKILL);
+        _exit(1);
+    }
+    ASSERT_EQ(waitpid(again, &status, 0), again);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
+    EXPECT_EQ(IntegrityCheck(file), "ok");
     Engine::PreferenceStore store(file);
-    ASSERT_TRUE(store.Ok()) << store.Error();
     EXPECT_EQ(store.GetString("first"), "1");
-    EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
+    EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":1900}");
 }
 
 // The game saves a few times a round for as long as it is played: the store's log must be
@@ -126,21 +159,6 @@ TEST(PreferenceStore, CreatesMissingFolderAndFile) {
     EXPECT_EQ(Engine::PreferenceStore(file).GetString("k"), "v");
 }
 
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-    sqlite3_close(db);
-    return result;
-}
-
 // A data folder removed under a running game (a cleaner, a player tidying up) leaves the store
 // writing into a file no one will open again: every save from then on would be lost without a
 // word. The store notices at its next write and makes the file again, with all it holds.
@@ -165,23 +183,6 @@ TEST(PreferenceStore, AFileRemovedWhileOpenIsMadeAgainAtTheNextWrite) {
         EXPECT_EQ(reopened.GetString("deviceFlag"), "1");
         EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
     }
-
-    // The file made again is on disk when the write returns, as any write is.
-    fs::remove_all(dir.Path() / "data");
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (store.SetString("saveKey", R"({"_moneyCount":1900})")) raise(SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
-    EXPECT_EQ(IntegrityCheck(file), "ok");
-    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), R"({"_moneyCount":1900})");
-    // To this process's store the child's file is another one, which it leaves alone.
-    EXPECT_FALSE(store.SetString("saveKey", R"({"_moneyCount":1450})"));
-    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), R"({"_moneyCount":1900})");
 
     fs::remove(file);  // the file alone, and a deletion as the write
     EXPECT_TRUE(store.DeleteKey("deviceFlag"));

@@ -408,8 +408,9 @@ TEST(SimulateCommand, AnOutputThatCannotBeWrittenIsSaidBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "new.json"));
 }
 
-// /dev/full takes the file's open and fails its writes, as a full disk does.
-TEST(SimulateCommand, AnOutputThatFailsToWriteIsOneLineAndExitCodeOne) {
+// /dev/full takes the file's open and fails its writes, as a full disk does. (Of the suite
+// "Simulate", as it plays rounds of the shipped scene.)
+TEST(Simulate, AReportThatFailsToWriteIsOneLineAndExitCodeOne) {
     Testing::TempDir dir;
     std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
     const std::string plot = (dir.Path() / "full.png").string();
