@@ -57,7 +57,9 @@ add_library(ga_render STATIC ${render_sources})
 target_link_libraries(ga_render PUBLIC ga_engine)
 
 file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER app_sources EXCLUDE REGEX ".*/src/app/(main|web/.*)\\.cpp$")
+# The page runs the game only: the simulator (processes and shared memory) and the command-line
+# entry stay the desktop program's.
+list(FILTER app_sources EXCLUDE REGEX ".*/src/app/(main|App|web/.*|simulate/.*)\\.cpp$")
 add_library(ga_app STATIC ${app_sources})
 target_link_libraries(ga_app PUBLIC ga_game ga_demo ga_render)
 target_compile_definitions(ga_app PUBLIC GA_HAS_RENDER=1)

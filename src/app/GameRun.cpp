@@ -58,12 +58,20 @@ std::string CheckFolders(const Options& options) {
     return {};
 }
 
+// The record being replayed is the bug report, and the replay's own record differs from it as
+// soon as the replay goes its own way. Compared by identity: a link or "./" is the same file.
+std::string CheckRecordSparesReplay(const Options& options) {
+    std::error_code ec;
+    if (options.record.empty() || !std::filesystem::equivalent(options.replay, options.record, ec)) return {};
+    return "--record names the record being replayed, " + options.record.string() + "; recording would overwrite it";
+}
+
 // What a record sets itself: the replay starts as the session did.
 std::string CheckReplayOptions(const Options& options) {
     if (!options.script.empty()) return "--replay plays the record's input; it takes no --script";
     if (options.seed || !options.scene.empty() || options.utcStart)
         return "--replay takes the seed, the scene and the UTC start from the record";
-    return {};
+    return CheckRecordSparesReplay(options);
 }
 
 // A replay without --data-dir must not touch the player's own saves: it plays in a folder of its
@@ -85,6 +93,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A replay on changed assets may be just what a designer wants to try, so it plays on; but a
+// replay that goes its own way should not look like a bug that went away.
+void WarnOfChangedInputs(const Session& replay, const std::filesystem::path& assetsRoot, std::ostream& err) {
+    if (replay.start.inputs.empty()) return;
+    const std::string changed = DescribeChangedInputs(replay.start.inputs, DigestInputs(assetsRoot, replay.start.scene));
+    if (!changed.empty()) err << kProgram << ": warning: " << changed << '\n';
+}
 
 void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& saved) {
     if (saved)
@@ -191,6 +207,7 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
         return fail(kExitFailure);
     }
 
+    if (replay) WarnOfChangedInputs(*replay, assetsRoot, err);
     if (!options.logFile.empty()) Engine::Log::CopyToFile(options.logFile.string());
     const uint32_t seed = replay ? replay->start.seed : options.seed ? *options.seed : std::random_device{}();
     Engine::Random::Seed(seed);
@@ -245,6 +262,7 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
         start.screenHeight = world.GetScreen().Height();
         start.frameDelta = replay ? replay->start.frameDelta : headless ? options.frameDelta : 1.0 / 60.0;
         start.savedRecord = world.Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+        start.inputs = DigestInputs(assetsRoot, buildScenes[0]);
         p->recorder = std::make_unique<SessionRecorder>(options.record, start, world);
         if (!p->recorder->Ok()) {
             err << kProgram << ": " << p->recorder->Error() << '\n';

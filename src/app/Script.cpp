@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include <fmt/core.h>
@@ -158,16 +159,28 @@ Script ParseScript(std::string_view text, std::string file) {
 }
 
 Script LoadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Script script;
-        script.file = file.string();
-        script.error = fmt::format("cannot read script file '{}'", file.string());
+    Script script;
+    script.file = file.string();
+    // A folder opens as a file does and reads as nothing: a script that runs nothing and passes.
+    if (std::error_code ec; std::filesystem::is_directory(file, ec)) {
+        script.error = fmt::format("cannot read script file '{}': it is a folder", script.file);
         return script;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), file.string());
+    std::ifstream in(file, std::ios::binary);
+    // One byte past the limit tells an oversized file (or an endless pipe) without reading it all.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) in.read(text.data(), std::streamsize(text.size()));
+    if (!in.is_open() || in.bad()) {
+        script.error = fmt::format("cannot read script file '{}'", script.file);
+        return script;
+    }
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        script.error = fmt::format("script file '{}' is larger than {} MiB, the most a script may be", script.file,
+                                   kMaxScriptBytes >> 20);
+        return script;
+    }
+    return ParseScript(text, std::move(script.file));
 }
 
 std::string CheckScriptForHeadless(const Script& script) {

@@ -37,8 +37,13 @@ struct Script {
     bool Ok() const { return error.empty(); }
 };
 
+// Scripts are typed or generated for one run, a few KiB; the parsed commands take about twelve
+// times the text, so a larger file is refused rather than read.
+constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+
 Script ParseScript(std::string_view text, std::string file);
-Script LoadScript(const std::filesystem::path& file);  // a missing file is an error naming it
+// A missing, unreadable or oversized file, or a folder, is an error naming it.
+Script LoadScript(const std::filesystem::path& file);
 // The first command the mode cannot run (screenshots need a window), as an error; "" if none.
 std::string CheckScriptForHeadless(const Script& script);
 

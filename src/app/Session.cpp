@@ -2,8 +2,13 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -22,7 +27,67 @@ Json Point(glm::vec2 p) {
     return Json::array({p.x, p.y});
 }
 
+// A number the replay holds as it was written: a whole one in lo..hi. Anything else would be cut
+// to another frame count or screen size, and the replay would play on as if nothing were wrong.
+bool WholeNumber(const Json& v, int64_t lo, int64_t hi, int& out) {
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(hi))) return false;
+    const int64_t n = v.get<int64_t>();
+    if (n < lo || n > hi) return false;
+    out = int(n);
+    return true;
+}
+
+// Width and height of the screen as recorded.
+bool ScreenSize(const Json& v, int& width, int& height) {
+    constexpr int64_t kLargestScreen = 65536;
+    return v.is_array() && v.size() == 2 && WholeNumber(v[0], 1, kLargestScreen, width) &&
+           WholeNumber(v[1], 1, kLargestScreen, height);
+}
+
+// FNV-1a: the digest tells an edited file from the one recorded, no adversary involved.
+std::string DigestFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "unreadable";
+    uint64_t hash = 0xcbf29ce484222325ull;
+    char buffer[1 << 14];
+    do {
+        in.read(buffer, sizeof buffer);
+        for (std::streamsize i = 0; i < in.gcount(); ++i) hash = (hash ^ uint8_t(buffer[i])) * 0x100000001b3ull;
+    } while (in);
+    if (in.bad()) return "unreadable";
+    return fmt::format("{:016x}", hash);
+}
+
 }  // namespace
+
+InputDigests DigestInputs(const std::filesystem::path& assetsRoot, const std::string& scene) {
+    namespace fs = std::filesystem;
+    InputDigests digests;
+    std::error_code ec;
+    if (fs::is_regular_file(assetsRoot / scene, ec)) digests[scene] = DigestFile(assetsRoot / scene);
+    for (fs::recursive_directory_iterator it(assetsRoot / "Resources", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            digests[it->path().lexically_relative(assetsRoot).generic_string()] = DigestFile(it->path());
+    return digests;
+}
+
+std::string DescribeChangedInputs(const InputDigests& recorded, const InputDigests& now) {
+    std::vector<std::string> changes;
+    for (const auto& [file, digest] : recorded) {
+        auto it = now.find(file);
+        if (it == now.end()) changes.push_back(file + " is gone");
+        else if (it->second != digest) changes.push_back(file + " differs");
+    }
+    for (const auto& [file, digest] : now)
+        if (!recorded.contains(file)) changes.push_back(file + " is new");
+    if (changes.empty()) return {};
+    std::sort(changes.begin(), changes.end());
+    constexpr size_t kNamed = 3;
+    std::string list;
+    for (size_t i = 0; i < std::min(changes.size(), kNamed); ++i) list += (i ? ", " : "") + changes[i];
+    if (changes.size() > kNamed) list += fmt::format(" and {} more", changes.size() - kNamed);
+    return fmt::format("the record was made from other assets ({}); the replay may go its own way", list);
+}
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file, const SessionStart& start,
                                  Engine::World& world)
@@ -44,6 +109,7 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file, const Sessio
                    {"screen", {start.screenWidth, start.screenHeight}},
                    {"frameDelta", start.frameDelta},
                    {"savedRecord", start.savedRecord ? Json(*start.savedRecord) : Json(nullptr)}};
+    if (!start.inputs.empty()) header["inputs"] = start.inputs;
     Write(header.dump());
     Flush();
     world_.GetInput().SetListener(this);
@@ -136,14 +202,14 @@ namespace {
 // Reads one event line into `event`; "" or what is wrong with it.
 std::string ReadEvent(const Json& j, SessionEvent& event) {
     using EKind = SessionEvent::EKind;
-    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0 ||
-        j["frame"].get<int64_t>() > INT32_MAX)
+    if (!j.contains("frame") || !WholeNumber(j["frame"], 0, INT32_MAX, event.frame))
         return "an event needs \"frame\", a whole number of at least 0";
-    event.frame = j["frame"].get<int>();
     if (j.size() < 2) return "an event line names no event";
     auto point = [&](const Json& v) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-        event.position = {v[0].get<float>(), v[1].get<float>()};
+        const double x = v[0].get<double>(), y = v[1].get<double>();
+        if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX)) return false;  // infinite as a float
+        event.position = {float(x), float(y)};
         return true;
     };
     auto flag = [&](const Json& v) {
@@ -173,10 +239,7 @@ std::string ReadEvent(const Json& j, SessionEvent& event) {
         if (ok) event.path = v.get<std::string>();
     } else if (key == "screen") {
         event.kind = EKind::Screen;
-        ok = j.size() == 2 && v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
-             v[1].is_number_integer() && v[0].get<int64_t>() > 0 && v[1].get<int64_t>() > 0 &&
-             v[0].get<int64_t>() <= 65536 && v[1].get<int64_t>() <= 65536;
-        if (ok) event.width = v[0].get<int>(), event.height = v[1].get<int>();
+        ok = j.size() == 2 && ScreenSize(v, event.width, event.height);
     } else if (key == "delta") {
         event.kind = EKind::Time;
         ok = j.size() == 3 && v.is_number() && j.contains("clock") && j["clock"].is_number();
@@ -207,17 +270,23 @@ std::string ReadHeader(const Json& j, SessionStart& start) {
         start.scene = j.at("scene").get<std::string>();
         start.utcStart = j.at("utcStart").get<double>();
         start.clock = j.at("clock").get<double>();
-        start.screenWidth = j.at("screen").at(0).get<int>();
-        start.screenHeight = j.at("screen").at(1).get<int>();
+        if (!ScreenSize(j.at("screen"), start.screenWidth, start.screenHeight))
+            return "the header's screen size is not two whole numbers from 1 to 65536";
         start.frameDelta = j.at("frameDelta").get<double>();
         if (const Json& saved = j.at("savedRecord"); !saved.is_null())
             start.savedRecord = saved.get<std::string>();
+        if (j.contains("inputs")) {
+            const Json& inputs = j["inputs"];
+            if (!inputs.is_object()) return "the header's inputs are not an object of file digests";
+            for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+                if (!it.value().is_string()) return "the header's inputs are not an object of file digests";
+                start.inputs[it.key()] = it.value().get<std::string>();
+            }
+        }
     } catch (const Json::exception& e) {
         return fmt::format("the header is incomplete: {}", e.what());
     }
     if (start.scene.empty()) return "the header names no scene";
-    if (start.screenWidth <= 0 || start.screenHeight <= 0)
-        return "the header's screen size is not positive";
     if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0))
         return "the header's frame delta is outside 0..1";
     return {};
@@ -249,9 +318,10 @@ Session ParseSession(std::string_view text, const std::string& file) {
             continue;
         }
         if (j.contains("end")) {
-            if (j.size() != 1 || !j["end"].is_number_integer() || j["end"].get<int64_t>() < 0)
+            int frames = 0;
+            if (j.size() != 1 || !WholeNumber(j["end"], 0, INT32_MAX, frames))
                 return fail("malformed \"end\" line");
-            session.frames = j["end"].get<int>();
+            session.frames = frames;
             if (!session.events.empty() && session.events.back().frame > *session.frames)
                 return fail("the session ends before its last event");
             continue;
@@ -271,14 +341,19 @@ Session ParseSession(std::string_view text, const std::string& file) {
 }
 
 Session LoadSession(const std::filesystem::path& file) {
+    Session session;
+    // A folder opens as a file does and reads as an empty one.
+    if (std::error_code ec; std::filesystem::is_directory(file, ec)) {
+        session.error = fmt::format("cannot read the session record '{}': it is a folder", file.string());
+        return session;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Session session;
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         session.error = fmt::format("cannot read the session record '{}'", file.string());
         return session;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     return ParseSession(text.str(), file.string());
 }
 

@@ -5,12 +5,14 @@
 // screen size, the stored player record at the start, every frame delta that differs from the
 // last). --replay FILE plays it back headless and reaches the same state. A bug report is a file.
 //
-// The file is JSON lines: a header {"format":"garage-auction session","version":1,...}, one line
+// The file is JSON lines: a header {"format":"garage-auction session","version":1,...} (with the
+// digests of the files the session was made from, so a replay on changed assets can say so), one line
 // per event {"frame":N,...}, and {"end":FRAMES} when the session finished.
 #include <filesystem>
 #include <fstream>
 #include <glm/vec2.hpp>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,13 @@ namespace App {
 
 constexpr int kSessionVersion = 1;
 
+// The files a session plays from, relative to the assets root, each with a digest of its bytes:
+// the scene and everything below Resources/ (templates and configuration assets).
+using InputDigests = std::map<std::string, std::string>;
+InputDigests DigestInputs(const std::filesystem::path& assetsRoot, const std::string& scene);
+// "" when `now` is what `recorded` says; otherwise which files differ, for one warning line.
+std::string DescribeChangedInputs(const InputDigests& recorded, const InputDigests& now);
+
 struct SessionStart {
     uint32_t seed = 0;
     std::string scene;  // relative to the assets root
@@ -36,6 +45,7 @@ struct SessionStart {
     int screenWidth = 0, screenHeight = 0;
     double frameDelta = 1.0 / 60.0;          // the first frame's delta
     std::optional<std::string> savedRecord;  // the stored player record at the start, if any
+    InputDigests inputs;  // what the session was made from; empty in a record that does not say
 };
 
 // Windowed sessions read the steady clock once per frame, so every reading during a frame (and

@@ -47,6 +47,13 @@ constexpr uint32_t Private = 1;  // private member: a subclass's injection does 
 
 struct FieldRef;
 
+// The whole numbers an integer field takes from outside data (scene, template, asset and record
+// files), where the type alone allows values the component could not live with; a value outside
+// is refused naming the field, as one the type cannot hold is.
+struct FieldRange {
+    int64_t lowest = INT64_MIN, highest = INT64_MAX;
+};
+
 // Type-specific operations behind a field; one static instance per field type.
 struct FieldOps {
     const char* typeName = "";  // for an Enum with names, the enumeration's name ("EFill")
@@ -75,6 +82,7 @@ struct FieldRef {
     const FieldOps* ops = nullptr;  // set for Enum, Ref, Shared, Struct and List
     uint32_t flags = 0;
     bool inherited = false;  // declared on a base class of the visited object
+    FieldRange range;        // Int and Int64
     bool IsPrivateOfBase() const { return inherited && (flags & FieldFlags::Private); }
 };
 
@@ -88,6 +96,14 @@ public:
     void operator()(const char* name, T& value, uint32_t flags = FieldFlags::None) {
         FieldRef ref = MakeFieldRef(name, value, flags);
         ref.inherited = baseDepth_ > 0;
+        Visit(ref);
+    }
+    template <class T>
+    void operator()(const char* name, T& value, FieldRange range, uint32_t flags = FieldFlags::None) {
+        static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>, "a range is for integer fields");
+        FieldRef ref = MakeFieldRef(name, value, flags);
+        ref.inherited = baseDepth_ > 0;
+        ref.range = range;
         Visit(ref);
     }
     // Visits a base class's fields as inherited ones.

@@ -35,7 +35,7 @@ bool IsSafeClipPath(const std::string& clip) {
 }  // namespace
 
 void ParticleEffect::VisitFields(FieldVisitor& v) {
-    v("maxParticles", maxParticles);
+    v("maxParticles", maxParticles, FieldRange{0, kMaxParticles});
     v("burstCount", burstCount);
     v("lifetime", lifetime);
     v("speed", speed);
@@ -47,8 +47,12 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
     v("playOnAwake", playOnAwake);
 }
 
+int ParticleEffect::Capacity() const {
+    return std::clamp(maxParticles, 0, kMaxParticles);
+}
+
 void ParticleEffect::Awake() {
-    particles_.reserve(size_t(std::max(maxParticles, 0)));
+    particles_.reserve(size_t(Capacity()));
     if (playOnAwake) Play();
 }
 
@@ -57,7 +61,7 @@ void ParticleEffect::Play() {
     const glm::vec3 origin = t.Position();
     const glm::quat rotation = t.Rotation();
     const float cosSpread = std::cos(glm::radians(glm::clamp(spreadDegrees, 0.0f, 180.0f)));
-    const int room = std::max(maxParticles, 0) - int(particles_.size());
+    const int room = Capacity() - int(particles_.size());
     const int count = std::min(std::max(burstCount, 0), room);
     for (int i = 0; i < count; ++i) {
         // Uniform over the spherical cap around +Y, not bunched at its axis.

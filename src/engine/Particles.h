@@ -23,7 +23,10 @@ struct Particle {
 // Live(). Storage is reserved once, so playing allocates nothing.
 class ParticleEffect : public Component {
 public:
-    int32_t maxParticles = 64;
+    // Storage for every particle is reserved at once; no effect needs more than this, and a file
+    // asking for two billion would take about 100 GiB.
+    static constexpr int32_t kMaxParticles = 10000;
+    int32_t maxParticles = 64;  // 0..kMaxParticles
     int32_t burstCount = 32;
     float lifetime = 1.0f;
     float speed = 3.0f;
@@ -43,6 +46,7 @@ public:
     const std::vector<Particle>& Live() const { return particles_; }  // positions in world space
 
 private:
+    int Capacity() const;  // maxParticles within its range: files are checked, code that sets it is not
     std::vector<Particle> particles_;
 };
 

@@ -1,5 +1,9 @@
 #include "engine/PreferenceStore.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <system_error>
 
@@ -48,6 +52,8 @@ struct PreferenceStore::Db {
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* erase = nullptr;
+    dev_t device = 0;  // the file at the store's path when it opened
+    ino_t inode = 0;
 
     ~Db() {
         sqlite3_finalize(get);
@@ -114,6 +120,25 @@ struct PreferenceStore::Db {
 
     // Returns why the file cannot serve as the store, or an empty text once the store is ready.
     std::string Open(const std::filesystem::path& file) {
+        if (std::string why = Connect(file); !why.empty()) return why;
+        ESchema schema = ESchema::Foreign;
+        if (!InspectSchema(schema)) return Message();
+        if (schema == ESchema::Foreign) return "its tables are not those of a preference store";
+        return Configure(file, schema == ESchema::Empty);
+    }
+
+    // A new file at `file` holding everything `from` holds; why not, or an empty text.
+    std::string OpenCopy(const std::filesystem::path& file, Db& from) {
+        if (std::string why = Connect(file); !why.empty()) return why;
+        sqlite3_backup* backup = sqlite3_backup_init(handle, "main", from.handle, "main");
+        if (!backup) return Message();
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) return sqlite3_errstr(rc);
+        return Configure(file, false);
+    }
+
+    std::string Connect(const std::filesystem::path& file) {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) return "cannot create its folder: " + ec.message();
@@ -124,15 +149,14 @@ struct PreferenceStore::Db {
         sqlite3_extended_result_codes(handle, 1);
         // Another process holding the file (a second copy of the game) may delay a frame, not hang it.
         sqlite3_busy_timeout(handle, 200);
+        return {};
+    }
 
-        ESchema schema = ESchema::Foreign;
-        if (!InspectSchema(schema)) return Message();
-        if (schema == ESchema::Foreign) return "its tables are not those of a preference store";
-
+    std::string Configure(const std::filesystem::path& file, bool empty) {
 #if defined(__EMSCRIPTEN__)
         // In the browser the folder lives in memory and each commit is copied to IndexedDB whole,
         // in one transaction (Platform::PersistDataDir): a rollback journal, gone at each commit,
-        // leaves one file to copy and nothing half-written, and WAL would need shared memory.
+        // leaves one file to copy and nothing half-written.
         if (!Exec("PRAGMA journal_mode = DELETE")) return Message();
 #else
         // WAL with FULL sync: a commit has reached the disk when it returns, so neither a killed
@@ -146,11 +170,21 @@ struct PreferenceStore::Db {
         // log stays small for the whole life of the game.
         if (!Exec("PRAGMA wal_autocheckpoint = 16") || !Exec("PRAGMA journal_size_limit = 65536"))
             return Message();
-        if (schema == ESchema::Empty &&
-            !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
+        if (empty && !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
             return Message();
         if (!Prepare()) return Message();
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0) return std::string("cannot find the file it opened: ") + std::strerror(errno);
+        device = st.st_dev;
+        inode = st.st_ino;
         return {};
+    }
+
+    enum class EPlace { Same, Gone, Replaced };
+    EPlace StillAt(const std::filesystem::path& file) const {
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? EPlace::Gone : EPlace::Same;
+        return st.st_dev == device && st.st_ino == inode ? EPlace::Same : EPlace::Replaced;
     }
 };
 
@@ -192,18 +226,60 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
     return value ? std::move(*value) : std::string(fallback);
 }
 
-// A single statement in autocommit mode is one transaction of its own.
+// A single statement in autocommit mode is one transaction of its own. The statement is done
+// with before the file is checked, which may replace the connection.
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!db_) {
         Log::Error("Preference store {}: cannot write \"{}\": the store did not open", file_.string(), key);
         return false;
     }
-    Statement q(db_->set);
-    if (!q.Bind(1, key) || !q.Bind(2, value) || q.Step() != SQLITE_DONE) {
-        Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, db_->Message());
+    {
+        Statement q(db_->set);
+        if (!q.Bind(1, key) || !q.Bind(2, value) || q.Step() != SQLITE_DONE) {
+            Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, db_->Message());
+            return false;
+        }
+    }
+    if (!KeptOnDisk(key)) return false;
+    Platform::PersistDataDir();
+    return true;
+}
+
+// A folder removed under a running game (a cleaner, a player tidying up) leaves the store
+// writing into a file no one will open again, and every save from then on would be lost without
+// a word. Checked after the write, so the copy holds it too.
+bool PreferenceStore::KeptOnDisk(std::string_view key) {
+    switch (db_->StillAt(file_)) {
+        case Db::EPlace::Same:
+            return true;
+        case Db::EPlace::Replaced:
+            // Whatever took its place was put there on purpose, and is not the store's to overwrite.
+            Log::Error("Preference store {}: another file took its place while open; \"{}\" is not kept",
+                       file_.string(), key);
+            return false;
+        case Db::EPlace::Gone:
+            break;
+    }
+    auto copy = std::make_unique<Db>();
+    if (std::string why = copy->OpenCopy(file_, *db_); !why.empty()) {
+        // What the copy made holds no store; left in place, the next write would take it for a
+        // file that took the store's place instead of trying again.
+        copy.reset();
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::filesystem::path made = file_;
+            made += suffix;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(made, ec)) std::filesystem::remove(made, ec);
+        }
+        Log::Error("Preference store {}: the file was removed while open and cannot be made again ({}); \"{}\" is "
+                   "not kept",
+                   file_.string(), why, key);
         return false;
     }
-    Platform::PersistDataDir();
+    delete db_;
+    db_ = copy.release();
+    Log::Info("Preference store {}: the file was removed while open; made it again with every stored value",
+              file_.string());
     return true;
 }
 
@@ -212,11 +288,14 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
         Log::Error("Preference store {}: cannot delete \"{}\": the store did not open", file_.string(), key);
         return false;
     }
-    Statement q(db_->erase);
-    if (!q.Bind(1, key) || q.Step() != SQLITE_DONE) {
-        Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, db_->Message());
-        return false;
+    {
+        Statement q(db_->erase);
+        if (!q.Bind(1, key) || q.Step() != SQLITE_DONE) {
+            Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, db_->Message());
+            return false;
+        }
     }
+    if (!KeptOnDisk(key)) return false;
     Platform::PersistDataDir();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The key-value preference store on SQLite: one table, every write one transaction, so a write
-// that returned survives a crash of the process.
+// that returned survives a crash of the process, and a file removed while the store is open is
+// made again at the next write.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ public:
 
 private:
     struct Db;
+    // After a write: false (and a log line) when the file at the path is no longer the one
+    // written; a removed file is made again first, holding everything stored.
+    bool KeptOnDisk(std::string_view key);
     std::filesystem::path file_;
     std::string error_;
     Db* db_ = nullptr;

@@ -116,6 +116,24 @@ TEST(ScriptParse, MissingFileAndHeadlessScreenshotAreErrors) {
     EXPECT_EQ(App::CheckScriptForHeadless(App::ParseScript("wait 1\n", "run.txt")), "");
 }
 
+// A folder opens as a file would and reads as empty: a script that ran nothing would look like
+// one that passed. A script past the limit is refused before it is read whole, since its parsed
+// commands take about twelve times its size.
+TEST(ScriptParse, AFolderOrAnOversizedFileIsNotAScript) {
+    Testing::TempDir dir;
+    const App::Script folder = App::LoadScript(dir.Path());
+    EXPECT_EQ(folder.error, "cannot read script file '" + dir.Path().string() + "': it is a folder");
+
+    std::string text;
+    while (text.size() <= App::kMaxScriptBytes) text += "frames 1\n";
+    const auto big = dir.Write("big.txt", text);
+    EXPECT_EQ(App::LoadScript(big).error, "script file '" + big.string() + "' is larger than 1 MiB, the most a script may be");
+    text.resize(App::kMaxScriptBytes - App::kMaxScriptBytes % 9);
+    const App::Script largest = App::LoadScript(dir.Write("largest.txt", text));
+    EXPECT_TRUE(largest.Ok()) << largest.error;
+    EXPECT_EQ(largest.commands.size(), App::kMaxScriptBytes / 9);
+}
+
 // Records the application notifications it gets.
 class Recorder : public Engine::Component {
 public:

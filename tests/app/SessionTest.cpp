@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace {
 
 using EKind = App::SessionEvent::EKind;
 using Testing::Outcome;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
 
 constexpr const char* kHeader =
     R"({"format":"garage-auction session","version":1,"seed":5,"scene":"Scenes/Game.json","utcStart":1.5,)"
@@ -27,6 +33,7 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
     start.screenWidth = 540;
     start.screenHeight = 960;
     start.savedRecord = R"({"_moneyCount":7})";
+    start.inputs = {{"Scenes/Game.json", "00000000000000ff"}, {"Resources/Settings.json", "0123456789abcdef"}};
     {
         App::SessionRecorder recorder(file, start, world.World());
         ASSERT_TRUE(recorder.Ok()) << recorder.Error();
@@ -50,6 +57,7 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
     ASSERT_TRUE(session.Ok()) << session.error;
     EXPECT_EQ(session.start.seed, 9u);
     EXPECT_EQ(session.start.savedRecord, start.savedRecord);
+    EXPECT_EQ(session.start.inputs, start.inputs);
     EXPECT_EQ(session.frames, 3);
     struct Expected {
         int frame;
@@ -93,12 +101,33 @@ TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
          "s.jsonl:3: the session ends before its last event"},
         {header + "\n{\"end\":4}\n{\"frame\":5,\"quit\":true}\n",
          "s.jsonl:3: a line after the closing \"end\""},
+        // Numbers past what the replay holds would wrap into other frames and sizes.
+        {header + "\n{\"end\":2147483648}\n", "s.jsonl:2: malformed \"end\" line"},
+        {header + "\n{\"end\":4294967301}\n", "s.jsonl:2: malformed \"end\" line"},
+        {header + "\n{\"end\":-1}\n", "s.jsonl:2: malformed \"end\" line"},
+        {Replace(header, "[1080,1920]", "[4294967297,4294967297]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "[1080,1920]", "[1080,70000]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "[1080,1920]", "[1080.5,1920]"),
+         "s.jsonl:1: the header's screen size is not two whole numbers from 1 to 65536"},
+        {Replace(header, "\"savedRecord\":null", "\"savedRecord\":null,\"inputs\":{\"Scenes/Game.json\":7}"),
+         "s.jsonl:1: the header's inputs are not an object of file digests"},
+        {header + "\n{\"frame\":3,\"press\":[1e39,2]}\n", "s.jsonl:2: malformed \"press\" event"},
+        {header + "\n{\"frame\":3,\"move\":[1,-1e39]}\n", "s.jsonl:2: malformed \"move\" event"},
     };
     for (const auto& c : cases) {
         const App::Session session = App::ParseSession(c.text, "s.jsonl");
         EXPECT_NE(session.error.find(c.message), std::string::npos)
             << "wanted: " << c.message << "\ngot: " << session.error;
     }
+    // The largest of each still reads.
+    const App::Session largest = App::ParseSession(
+        Replace(header, "[1080,1920]", "[65536,65536]") + "\n{\"frame\":0,\"press\":[3e38,0]}\n{\"end\":2147483647}\n",
+        "s.jsonl");
+    ASSERT_TRUE(largest.Ok()) << largest.error;
+    EXPECT_EQ(largest.frames, 2147483647);
+    EXPECT_EQ(largest.start.screenHeight, 65536);
     // A record cut short by a crash still plays what it holds.
     const App::Session cut =
         App::ParseSession(header + "\n{\"frame\":5,\"focus\":true}\n", "s.jsonl");
@@ -157,6 +186,60 @@ quit
         return Testing::RunProgram(dir, args, launcher);
     }
 };
+
+// The replayed record is the bug report; the replay's own record differs from it as soon as the
+// replay goes its own way. Another name for the same file is the same file.
+TEST(SessionReplay, RecordingOverTheReplayedFileIsRefusedAndLeavesItAlone) {
+    Testing::TempDir dir;
+    const std::string record = std::string(kHeader) + "\n{\"frame\":1,\"focus\":false}\n{\"end\":3}\n";
+    const auto file = dir.Write("bug.jsonl", record);
+    std::filesystem::create_hard_link(file, dir.Path() / "hard.jsonl");
+    std::filesystem::create_symlink(file, dir.Path() / "soft.jsonl");
+    for (const std::string name : {"bug.jsonl", "./bug.jsonl", "hard.jsonl", "soft.jsonl"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome =
+            Testing::RunProgram(dir, {"--replay", file.string(), "--record", (dir.Path() / name).string()});
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+        EXPECT_EQ(outcome.err, "garage-auction: --record names the record being replayed, " +
+                                   (dir.Path() / name).string() + "; recording would overwrite it\n");
+        EXPECT_EQ(Testing::ReadFile(file), record);
+    }
+    const Outcome other =
+        Testing::RunProgram(dir, {"--replay", file.string(), "--record", (dir.Path() / "again.jsonl").string()});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+}
+
+// A record notes what it was made from; a replay on other scene or templates plays on (it may
+// be what the designer wants to try) but says so first, naming the files.
+TEST(SessionReplay, AReplayOnChangedAssetsSaysWhichFilesDiffer) {
+    Testing::TempDir dir;
+    dir.Write("assets/Scenes/Small.json", R"({"objects": [{"name": "Probe"}]})");
+    dir.Write("assets/Resources/Cost.json", R"({"template": {"name": "Cost"}})");
+    dir.Write("assets/Resources/Old.json", R"({"template": {"name": "Old"}})");
+    dir.Write("assets/Scripts/unrelated.txt", "quit\n");
+    const std::string assets = (dir.Path() / "assets").string(), record = (dir.Path() / "s.jsonl").string();
+    const Outcome recorded = Testing::RunProgram(
+        dir, {"--headless", "--frames", "3", "--assets", assets, "--scene", "Scenes/Small.json", "--data-dir",
+              (dir.Path() / "data").string(), "--record", record});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    auto replay = [&] { return Testing::RunProgram(dir, {"--replay", record, "--assets", assets}); };
+    const Outcome same = replay();
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.err.find("warning"), std::string::npos) << same.err;
+
+    dir.Write("assets/Scripts/unrelated.txt", "wait 1\n");  // nothing a replay loads
+    dir.Write("assets/Resources/Cost.json", R"({"template": {"name": "Cost", "active": false}})");
+    dir.Write("assets/Resources/New.json", R"({"template": {"name": "New"}})");
+    std::filesystem::remove(dir.Path() / "assets/Resources/Old.json");
+    const Outcome changed = replay();
+    EXPECT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(changed.err.rfind("garage-auction: warning: the record was made from other assets (Resources/Cost.json "
+                                "differs, Resources/New.json is new, Resources/Old.json is gone); the replay may go "
+                                "its own way\n",
+                                0),
+              0u)
+        << changed.err;
+}
 
 TEST(SessionReplay, AHeadlessRoundReplaysToTheSameDumpsSaveAndRecord) {
     RecordedRound round;

@@ -177,6 +177,9 @@ TEST(Validate, EachRuleCatchesItsFixture) {
         {"an item worth nothing", "Resources/Items/Bad/OldTyre.json",
          [](Json& j) { TemplateFields(j, "GarageItem")["_cost"] = 0; },
          "error: Resources/Items/Bad/OldTyre.json: OldTyre [GarageItem]._cost: 0:"},
+        {"an effect with more particles than any needs", "Resources/Effects/Confetti.json",
+         [](Json& j) { TemplateFields(j, "ParticleEffect")["maxParticles"] = 2147483647; },
+         "Resources/Effects/Confetti.json: Confetti [ParticleEffect].maxParticles: 2147483647 is outside 0..10000"},
         {"an empty good catalogue", "Resources/ItemList.json",
          [](Json& j) { j["fields"]["_goodItemsPath"] = "Items/Gone"; },
          "GameConfig.itemList._goodItemsPath: \"Items/Gone\": the good catalogue that offer.itemID "

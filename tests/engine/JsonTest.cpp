@@ -327,11 +327,15 @@ struct Dial : Engine::Component {
     float f = 0;
     glm::quat q{1, 0, 0, 0};
     ETone tone = ETone::Red;
+    int32_t level = 0;
+    int64_t total = 0;
     void VisitFields(FieldVisitor& v) override {
         v("i", i);
         v("f", f);
         v("q", q);
         v("tone", tone);
+        v("level", level, Engine::FieldRange{-5, 10});
+        v("total", total, Engine::FieldRange{0, int64_t{1} << 40});
     }
 };
 
@@ -343,6 +347,7 @@ TEST(Json, RecordsAndSceneFilesReadFieldsByOneRule) {
         int32_t i = 0;
         ETone tone = ETone::Red;
         glm::vec3 forward{0, 0, 1};
+        int32_t level = 0;
     };
     const Case cases[] = {
         {R"("i": 3.0)", "", 3},
@@ -362,6 +367,15 @@ TEST(Json, RecordsAndSceneFilesReadFieldsByOneRule) {
         {R"("q": [0, 0.7071068, 0, 0.7071068])", "", 0, ETone::Red, {1, 0, 0}},
         {R"("q": [0, 0, 0, 2])", "q: [x, y, z, w] must be a unit quaternion"},
         {R"("q": [0, 90])", "q: expected [x, y, z, w] or Euler degrees [x, y, z]"},
+        // A field with a stated range takes only what lies in it.
+        {R"("level": 10)", "", 0, ETone::Red, {0, 0, 1}, 10},
+        {R"("level": -5.0)", "", 0, ETone::Red, {0, 0, 1}, -5},
+        {R"("level": 11)", "level: 11 is outside -5..10"},
+        {R"("level": -6)", "level: -6 is outside -5..10"},
+        {R"("level": 2147483647)", "level: 2147483647 is outside -5..10"},
+        {R"("level": 4294967301)", "level: 4294967301 is out of range for a 32-bit integer"},
+        {R"("total": 1099511627777)", "total: 1099511627777 is outside 0..1099511627776"},
+        {R"("total": -1)", "total: -1 is outside 0..1099511627776"},
     };
     Testing::TestWorld tw;
     for (const Case& c : cases) {
@@ -385,6 +399,7 @@ TEST(Json, RecordsAndSceneFilesReadFieldsByOneRule) {
         const Dial& scene = *tw.World().Find("A")->GetComponent<Dial>();
         for (const Dial* dial : {static_cast<const Dial*>(&record), &scene}) {
             EXPECT_EQ(dial->i, c.i);
+            EXPECT_EQ(dial->level, c.level);
             EXPECT_EQ(dial->tone, c.tone);
             const glm::vec3 forward = dial->q * glm::vec3(0, 0, 1);
             EXPECT_LT(glm::distance(forward, c.forward), 1e-5f);

@@ -100,6 +100,30 @@ TEST_F(ParticlesTest, BurstsNeverExceedTheReservedCapacity) {
     EXPECT_FALSE(e->IsPlaying());
 }
 
+// Storage for every particle is reserved when the effect wakes: a file asking for two billion
+// would take about 100 GiB. No effect needs more than the limit, and a file that asks for more is
+// refused naming itself and the field.
+TEST_F(ParticlesTest, AFileAskingForMoreParticlesThanAnyEffectNeedsIsRefused) {
+    RegisterEngineTypes();
+    Log::LogCapture log;
+    for (const int64_t asked : {int64_t{ParticleEffect::kMaxParticles} + 1, int64_t{2147483647}}) {
+        tw.Assets().Write("Resources/Effects/Huge.json",
+                          R"({"template": {"name": "Huge", "components": [{"type": "ParticleEffect", "fields": )"
+                          R"({"maxParticles": )" + std::to_string(asked) + "}}]}}");
+        log.Clear();
+        EXPECT_EQ(tw.World().GetResources().LoadTemplate("Effects/Huge"), nullptr);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("Resources/Effects/Huge.json: Huge [ParticleEffect].maxParticles: " +
+                                       std::to_string(asked) + " is outside 0..10000"),
+                  std::string::npos)
+            << log.Errors()[0];
+    }
+    tw.Assets().Write("Resources/Effects/Largest.json",
+                      R"({"template": {"name": "Largest", "components": [{"type": "ParticleEffect", "fields": )"
+                      R"({"maxParticles": 10000}}]}})");
+    EXPECT_NE(tw.World().GetResources().LoadTemplate("Effects/Largest"), nullptr) << log.Errors()[0];
+}
+
 class FakeAudio : public IAudioBackend {
 public:
     std::vector<std::string> calls;

@@ -75,6 +75,21 @@ TEST(PreferenceStore, KeepsTextVerbatimAcrossReopening) {
     }
 }
 
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
 TEST(PreferenceStore, WriteSurvivesKilledProcess) {
     Testing::TempDir dir;
     const fs::path file = dir.Path() / "prefs.sqlite";
@@ -92,10 +107,28 @@ TEST(PreferenceStore, WriteSurvivesKilledProcess) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
+    {
+        Engine::PreferenceStore store(file);
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        EXPECT_EQ(store.GetString("first"), "1");
+        EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
+    }
+
+    // So is a file made again after it was removed under the store.
+    const pid_t again = fork();
+    ASSERT_NE(again, -1);
+    if (again == 0) {
+        Engine::PreferenceStore store(file);
+        fs::remove_all(dir.Path());
+        if (store.SetString("saveKey", "{\"_moneyCount\":1900}")) raise(SIGKILL);
+        _exit(1);
+    }
+    ASSERT_EQ(waitpid(again, &status, 0), again);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not write";
+    EXPECT_EQ(IntegrityCheck(file), "ok");
     Engine::PreferenceStore store(file);
-    ASSERT_TRUE(store.Ok()) << store.Error();
     EXPECT_EQ(store.GetString("first"), "1");
-    EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":77}");
+    EXPECT_EQ(store.GetString("saveKey"), "{\"_moneyCount\":1900}");
 }
 
 // The game saves a few times a round for as long as it is played: the store's log must be
@@ -124,6 +157,85 @@ TEST(PreferenceStore, CreatesMissingFolderAndFile) {
     }
     EXPECT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(Engine::PreferenceStore(file).GetString("k"), "v");
+}
+
+// A data folder removed under a running game (a cleaner, a player tidying up) leaves the store
+// writing into a file no one will open again: every save from then on would be lost without a
+// word. The store notices at its next write and makes the file again, with all it holds.
+TEST(PreferenceStore, AFileRemovedWhileOpenIsMadeAgainAtTheNextWrite) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "data" / "prefs.sqlite";
+    Engine::PreferenceStore store(file);
+    ASSERT_TRUE(store.SetString("deviceFlag", "1"));
+    ASSERT_TRUE(store.SetString("saveKey", R"({"_moneyCount":1000})"));
+
+    fs::remove_all(dir.Path() / "data");
+    Engine::Log::LogCapture log;
+    EXPECT_TRUE(store.SetString("saveKey", R"({"_moneyCount":1450})"));  // the round's save
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Preference store " + file.string() +
+                             ": the file was removed while open; made it again with every stored value"));
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+    {
+        Engine::PreferenceStore reopened(file);
+        ASSERT_TRUE(reopened.Ok()) << reopened.Error();
+        EXPECT_EQ(reopened.GetString("deviceFlag"), "1");
+        EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
+    }
+
+    fs::remove(file);  // the file alone, and a deletion as the write
+    EXPECT_TRUE(store.DeleteKey("deviceFlag"));
+    EXPECT_TRUE(store.SetString("after", "2"));
+    EXPECT_EQ(log.Count("was removed while open"), 2);
+    Engine::PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetString("deviceFlag"), std::nullopt);
+    EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
+    EXPECT_EQ(reopened.GetString("after"), "2");
+}
+
+// Where the file cannot be made again, or another file took its place (which is not the store's
+// to overwrite), the write is not kept, and the store says so.
+TEST(PreferenceStore, AWriteThatCannotBeKeptSaysSo) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "data" / "prefs.sqlite";
+    Engine::PreferenceStore store(file);
+    ASSERT_TRUE(store.SetString("saveKey", "old"));
+
+    fs::remove_all(dir.Path() / "data");
+    dir.Write("data", "a file where the folder was");
+    Engine::Log::LogCapture log;
+    EXPECT_FALSE(store.SetString("saveKey", "new"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(file.string() + ": the file was removed while open and cannot be made again"), std::string::npos)
+        << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("\"saveKey\" is not kept"), std::string::npos) << log.Errors()[0];
+
+    // Made, but not filled: what it left is no store, and the next write tries again.
+    fs::remove(dir.Path() / "data");
+    fs::create_directories(dir.Path() / "data" / "prefs.sqlite-journal");  // where the copy's journal goes
+    log.Clear();
+    EXPECT_FALSE(store.SetString("saveKey", "new"));
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("cannot be made again"));
+    EXPECT_FALSE(fs::exists(file));
+    fs::remove(dir.Path() / "data" / "prefs.sqlite-journal");
+    EXPECT_TRUE(store.SetString("saveKey", "new"));
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), "new");
+
+    fs::remove_all(dir.Path() / "data");
+    {
+        Engine::PreferenceStore other(file);
+        ASSERT_TRUE(other.SetString("theirs", "1"));
+    }
+    log.Clear();
+    EXPECT_FALSE(store.SetString("saveKey", "newer"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(file.string() + ": another file took its place while open"), std::string::npos)
+        << log.Errors()[0];
+    Engine::PreferenceStore other(file);
+    EXPECT_EQ(other.GetString("theirs"), "1");
+    EXPECT_EQ(other.GetString("saveKey"), std::nullopt);
 }
 
 // A real SQLite file that belongs to something else.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,8 +91,13 @@ public:
             pen += advance * scale;
         }
     }
-    bool Write(const std::string& file) const {
-        return stbi_write_png(file.c_str(), kWidth, kHeight, 3, pixels_.data(), kWidth * 3) != 0;
+    std::string Png() const {
+        std::string bytes;
+        auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+        };
+        stbi_write_png_to_func(append, &bytes, kWidth, kHeight, 3, pixels_.data(), kWidth * 3);
+        return bytes;
     }
 
 private:
@@ -108,10 +114,34 @@ struct Scale {
     float operator()(double v) const { return float(p0 + (v - lo) / (hi - lo) * (p1 - p0)); }
 };
 
+std::string Label(double value, double step) {
+    return step >= 1.0 ? fmt::format("{:.0f}", value) : fmt::format("{:.{}f}", value, int(std::ceil(-std::log10(step))));
+}
+
 void Frame(Canvas& c, Rect r, const std::string& title) {
     c.Line(float(r.x0), float(r.y1), float(r.x1), float(r.y1), kAxis);
     c.Line(float(r.x0), float(r.y0), float(r.x0), float(r.y1), kAxis);
     c.Text(title, float(r.x0), float(r.y0) - 14, 22, kText);
+}
+
+// Grid lines and labels at round values up the left side, and marks and labels along the bottom.
+void YAxis(Canvas& c, Rect r, const Scale& y, bool whole) {
+    const std::vector<double> ticks = AxisTicks(y.lo, y.hi, 6, whole);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
+    for (double v : ticks) {
+        if (y(v) < float(r.y1) - 1) c.Line(float(r.x0) + 1, y(v), float(r.x1), y(v), kGrid, 1);
+        c.Line(float(r.x0) - 6, y(v), float(r.x0), y(v), kAxis, 2);
+        c.Text(Label(v, step), float(r.x0) - 10, y(v) + 6, 16, kText, 1.0f);
+    }
+}
+
+void XAxis(Canvas& c, Rect r, const Scale& x, bool whole) {
+    const std::vector<double> ticks = AxisTicks(x.lo, x.hi, 8, whole);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
+    for (double v : ticks) {
+        c.Line(x(v), float(r.y1), x(v), float(r.y1) + 6, kAxis, 2);
+        c.Text(Label(v, step), x(v), float(r.y1) + 24, 16, kText, 0.5f);
+    }
 }
 
 void DrawTrajectory(Canvas& c, const std::vector<TrajectoryPoint>& points, Rect r) {
@@ -127,11 +157,7 @@ void DrawTrajectory(Canvas& c, const std::vector<TrajectoryPoint>& points, Rect 
     const Scale y{lo - margin, hi + margin, float(r.y1), float(r.y0)};
     const Scale x{double(points.front().round), double(std::max(points.back().round, points.front().round + 1)),
                   float(r.x0), float(r.x1)};
-    for (int i = 0; i <= 4; ++i) {
-        const double v = lo - margin + (hi - lo + 2 * margin) * i / 4.0;
-        c.Line(float(r.x0) + 1, y(v), float(r.x1), y(v), kGrid, 1);
-        c.Text(fmt::format("{:.0f}", v), float(r.x0) - 8, y(v) + 6, 16, kText, 1.0f);
-    }
+    YAxis(c, r, y, true);
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const TrajectoryPoint &a = points[i], &b = points[i + 1];
         const bool last = i + 2 == points.size();
@@ -143,8 +169,8 @@ void DrawTrajectory(Canvas& c, const std::vector<TrajectoryPoint>& points, Rect 
     }
     for (size_t i = 0; i + 1 < points.size(); ++i)
         c.Line(x(points[i].round), y(points[i].mean), x(points[i + 1].round), y(points[i + 1].mean), kLine);
-    c.Text("0", float(r.x0), float(r.y1) + 22, 16, kText, 0.5f);
-    c.Text(fmt::format("round {}", points.back().round), float(r.x1), float(r.y1) + 22, 16, kText, 1.0f);
+    XAxis(c, r, x, true);
+    c.Text("round", float(r.x1), float(r.y1) + 48, 16, kText, 1.0f);
 }
 
 void DrawHistogram(Canvas& c, const std::vector<int32_t>& profits, Rect r) {
@@ -164,30 +190,55 @@ void DrawHistogram(Canvas& c, const std::vector<int32_t>& profits, Rect r) {
     }
     int most = 1;
     for (const Bin& bin : bins) most = std::max(most, bin.Total());
+    // The count axis ends at a round number at or above the tallest bar, so its top is marked.
+    const std::vector<double> counts = AxisTicks(0, most, 6, true);
+    const double step = counts.size() > 1 ? counts[1] - counts[0] : 1.0;
+    const double top = counts.back() < most ? counts.back() + step : counts.back();
+    const Scale y{0, top, float(r.y1), float(r.y0)};
+    YAxis(c, r, y, true);
     const float binWidth = float(r.x1 - r.x0) / kBins;
-    const float perRound = float(r.y1 - r.y0) / float(most);
     for (int i = 0; i < kBins; ++i) {
         const int x0 = r.x0 + int(i * binWidth) + 1, x1 = r.x0 + int((i + 1) * binWidth) - 1;
-        float y = float(r.y1);
+        float base = float(r.y1);
+        int below = 0;
         for (const auto& [count, colour] : {std::pair{bins[i].loss, kLoss}, {bins[i].even, kEven}, {bins[i].gain, kGain}}) {
-            const float top = y - count * perRound;
-            c.Fill({x0, int(std::lround(top)), x1, int(std::lround(y))}, colour);
-            y = top;
+            below += count;
+            const float topEdge = y(below);
+            c.Fill({x0, int(std::lround(topEdge)), x1, int(std::lround(base))}, colour);
+            base = topEdge;
         }
     }
-    c.Text(fmt::format("{:.0f}", lo), float(r.x0), float(r.y1) + 22, 16, kText, 0.5f);
-    c.Text(fmt::format("{:.0f}", hi), float(r.x1), float(r.y1) + 22, 16, kText, 0.5f);
-    c.Text(fmt::format("{} rounds, tallest bar {}", profits.size(), most), float(r.x1), float(r.y0) - 14, 16, kText, 1.0f);
+    XAxis(c, r, Scale{lo, hi, float(r.x0), float(r.x1)}, true);
+    c.Text("profit", float(r.x1), float(r.y1) + 48, 16, kText, 1.0f);
+    c.Text("rounds", float(r.x0) - 10, float(r.y0) - 14, 16, kText, 1.0f);
+    c.Text(fmt::format("{} rounds in {} bins", profits.size(), kBins), float(r.x1), float(r.y0) - 14, 16, kText,
+           1.0f);
 }
 
 }  // namespace
 
-std::string WritePlot(const Report& report, const std::filesystem::path& file) {
+std::vector<double> AxisTicks(double lo, double hi, int most, bool whole) {
+    if (!(hi > lo) || most < 2) return {lo};
+    const double rough = (hi - lo) / (most - 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10.0 * power;
+    for (double multiple : {1.0, 2.0, 5.0})
+        if (multiple * power >= rough) {
+            step = multiple * power;
+            break;
+        }
+    if (whole) step = std::max(step, 1.0);
+    std::vector<double> ticks;
+    // From whole multiples, not a running sum, so no tick drifts off its round value.
+    for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; ++k) ticks.push_back(k * step + 0.0);
+    return ticks;
+}
+
+std::string DrawPlot(const Report& report) {
     Canvas canvas;
-    DrawTrajectory(canvas, report.trajectory, {110, 70, kWidth - 40, 440});
-    DrawHistogram(canvas, report.profits, {110, 540, kWidth - 40, kHeight - 60});
-    if (!canvas.Write(file.string())) return "cannot write the plot " + file.string();
-    return {};
+    DrawTrajectory(canvas, report.trajectory, {110, 70, kWidth - 40, 420});
+    DrawHistogram(canvas, report.profits, {110, 540, kWidth - 40, kHeight - 80});
+    return canvas.Png();
 }
 
 }  // namespace App::Sim

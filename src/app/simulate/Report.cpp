@@ -58,13 +58,16 @@ struct Gather {
     }
 };
 
-std::vector<TrajectoryPoint> Trajectory(const std::vector<RoundRecord>& records) {
+// Cut at `lastRound`: beyond it some of the players are missing, and the percentiles across
+// players would describe the few who got further.
+std::vector<TrajectoryPoint> Trajectory(const std::vector<RoundRecord>& records, int lastRound) {
     std::vector<std::vector<int32_t>> money;  // by round: each player's money after it
     auto at = [&](size_t round) -> std::vector<int32_t>& {
         if (money.size() <= round) money.resize(round + 1);
         return money[round];
     };
     for (const RoundRecord& r : records) {
+        if (r.round >= lastRound) continue;
         if (r.round == 0) at(0).push_back(r.moneyStart);
         at(size_t(r.round) + 1).push_back(r.moneyEnd);
     }
@@ -89,10 +92,20 @@ void SortRecords(std::vector<RoundRecord>& records) {
     });
 }
 
-Report Summarise(const std::vector<RoundRecord>& records, const SimulateOptions& options, bool interrupted) {
+Report Summarise(const std::vector<RoundRecord>& records, const SimulateOptions& options, bool interrupted,
+                 bool partial) {
     Report report;
     report.options = options;
     report.interrupted = interrupted;
+    report.partial = partial;
+    report.roundsPlayed = long(records.size());
+    // Rounds each player played: records run by player, each player's rounds from 0 on.
+    int fewestRounds = records.empty() ? 0 : options.rounds;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (i + 1 == records.size() || records[i + 1].player != records[i].player) {
+            ++report.playersPlayed;
+            fewestRounds = std::min(fewestRounds, records[i].round + 1);
+        }
     std::map<std::string, Gather> byGarage;
     Gather all;
     all.row.name = "all";
@@ -105,15 +118,20 @@ Report Summarise(const std::vector<RoundRecord>& records, const SimulateOptions&
     }
     for (auto& [name, g] : byGarage) report.rows.push_back(g.Finish());
     report.rows.push_back(all.Finish());
-    report.trajectory = Trajectory(records);
+    report.trajectory = Trajectory(records, fewestRounds);
     return report;
 }
 
 std::string FormatTable(const Report& report) {
     const SimulateOptions& o = report.options;
+    std::string played;
+    if (!report.Complete())
+        played = fmt::format(" ({}: {} of {} rounds, by {} of {} players)",
+                             report.partial ? "partial, see the error below" : "interrupted", report.roundsPlayed,
+                             long(o.players) * o.rounds, report.playersPlayed, o.players);
     std::string out = fmt::format("policy {}, sale {}, {} player(s) x {} round(s), seed {}, frame step {} s{}\n",
                                   PolicyName(o.policy), o.sale == ESale::Highest ? "highest" : "random", o.players,
-                                  o.rounds, o.seed, o.frameStep, report.interrupted ? " (interrupted)" : "");
+                                  o.rounds, o.seed, o.frameStep, played);
     out += fmt::format("{:<16} {:>7} {:>7} {:>6} {:>7} {:>9} {:>7} {:>7} {:>7} {:>7} {:>6} {:>6}\n", "garage", "rounds",
                        "passes", "won", "skipped", "profit", "p10", "p50", "p90", "gain%", "steps", "floor");
     for (const Summary& s : report.rows)
@@ -126,8 +144,11 @@ std::string FormatTable(const Report& report) {
     if (!report.trajectory.empty()) {
         const TrajectoryPoint& first = report.trajectory.front();
         const TrajectoryPoint& last = report.trajectory.back();
-        out += fmt::format("money: {:.1f} at the start, {:.1f} after round {} (p10 {}, p50 {}, p90 {})\n", first.mean,
-                           last.mean, last.round, last.p10, last.p50, last.p90);
+        out += fmt::format("money: {:.1f} at the start, {:.1f} after round {} (p10 {}, p50 {}, p90 {}{})\n",
+                           first.mean, last.mean, last.round, last.p10, last.p50, last.p90,
+                           report.Complete() || last.players < 2
+                               ? ""
+                               : fmt::format(", the last round all {} players reached", last.players));
     }
     return out;
 }
@@ -143,6 +164,9 @@ std::string FormatJson(const Report& report) {
     json["seed"] = o.seed;
     json["frameStep"] = o.frameStep;
     json["interrupted"] = report.interrupted;
+    json["partial"] = report.partial;
+    json["roundsPlayed"] = report.roundsPlayed;
+    json["playersPlayed"] = report.playersPlayed;
     Json rows = Json::array();
     for (const Summary& s : report.rows)
         rows.push_back({{"garage", s.name},

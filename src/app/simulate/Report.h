@@ -37,13 +37,21 @@ struct TrajectoryPoint {
 struct Report {
     SimulateOptions options;
     bool interrupted = false;  // Ctrl+C: the rounds played so far
+    bool partial = false;      // a player or a worker process failed: the rounds it handed over
+    long roundsPlayed = 0;
+    int playersPlayed = 0;  // players with at least one round
     std::vector<Summary> rows;  // templates by name, then "all"
+    // Up to the last round every player who played reached, so each point, and the percentiles
+    // across players, covers them all also when the run ended early.
     std::vector<TrajectoryPoint> trajectory;
     std::vector<int32_t> profits;  // every round's profit, in record order (for the histogram)
+    bool Complete() const { return !interrupted && !partial; }
 };
 
 void SortRecords(std::vector<RoundRecord>& records);  // by player, then round
-Report Summarise(const std::vector<RoundRecord>& records, const SimulateOptions& options, bool interrupted);
+// `records` in (player, round) order.
+Report Summarise(const std::vector<RoundRecord>& records, const SimulateOptions& options, bool interrupted,
+                 bool partial = false);
 std::string FormatTable(const Report& report);
 std::string FormatJson(const Report& report);
 std::string FormatCsv(const Report& report);

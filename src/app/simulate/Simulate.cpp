@@ -1,18 +1,19 @@
 #include "app/simulate/Simulate.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -20,33 +21,12 @@
 #include "app/BuildScenes.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
+#include "app/simulate/RunFolder.h"
 
 namespace App::Sim {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the run's own, removed with it. Memory-backed where the system has one: every
-// save is a synced write, which on a disk would cost more than the round itself.
-class RunFolder {
-public:
-    RunFolder() {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                          : fs::temp_directory_path(ec);
-        std::string pattern = (base / "garage-auction-simulate-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    bool Ok() const { return !path_.empty(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct Plan {
     SimulateOptions options;
@@ -217,13 +197,61 @@ private:
     bool shown_ = false;
 };
 
-bool WriteFile(const fs::path& file, const std::string& text, std::ostream& err) {
-    std::ofstream stream(file, std::ios::binary);
-    stream << text;
-    if (stream.flush()) return true;
-    err << "garage-auction simulate: cannot write " << file.string() << '\n';
-    return false;
-}
+// A report file: opened before the run, so a path that cannot take it is said before the rounds
+// are played, and written whole after it with every write, the sync and the close checked: a full
+// disk otherwise leaves a short file behind a run that says it succeeded. A file the run made and
+// never filled is removed again.
+class OutputFile {
+public:
+    OutputFile(std::string what, fs::path path) : what_(std::move(what)), path_(std::move(path)) {}
+    ~OutputFile() {
+        if (fd_ >= 0) close(fd_);
+        if (made_ && !written_) unlink(path_.c_str());
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool Wanted() const { return !path_.empty(); }
+    // "" when the file is open for writing; otherwise the message.
+    std::string Open() {
+        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        made_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0 || fstat(fd_, &stat_) != 0) return Failure(errno);
+        return {};
+    }
+    bool SameFileAs(const OutputFile& other) const {
+        return fd_ >= 0 && other.fd_ >= 0 && stat_.st_dev == other.stat_.st_dev && stat_.st_ino == other.stat_.st_ino;
+    }
+    const fs::path& Path() const { return path_; }
+    // "" when all of `bytes` reached the file.
+    std::string Write(const std::string& bytes) {
+        // Only a regular file can be cut short or synced; a device or a pipe takes the bytes as they come.
+        const bool regular = S_ISREG(stat_.st_mode);
+        errno = 0;
+        bool ok = (!regular || ftruncate(fd_, 0) == 0) && WriteAll(fd_, bytes) && (!regular || fsync(fd_) == 0);
+        int error = errno;
+        if (close(fd_) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        fd_ = -1;
+        written_ = ok;
+        return ok ? std::string() : Failure(error);
+    }
+
+private:
+    std::string Failure(int error) const {
+        return fmt::format("cannot write {} {}: {}", what_, path_.string(), std::strerror(error ? error : EIO));
+    }
+
+    std::string what_;
+    fs::path path_;
+    int fd_ = -1;
+    struct stat stat_ {};
+    bool made_ = false;
+    bool written_ = false;
+};
 
 }  // namespace
 
@@ -268,6 +296,24 @@ int SimulateMain(std::span<const std::string_view> args, std::ostream& out, std:
         out << SimulateHelpText();
         return kExitOk;
     }
+    constexpr const char* kTool = "garage-auction simulate: ";
+    OutputFile json("the JSON report", options.json), csv("the CSV table", options.csv), plot("the plot", options.plot);
+    OutputFile* const files[] = {&json, &csv, &plot};
+    for (OutputFile* file : files) {
+        if (!file->Wanted()) continue;
+        if (std::string problem = file->Open(); !problem.empty()) {
+            err << kTool << problem << '\n';
+            return kExitFailure;
+        }
+        for (OutputFile* earlier : files) {
+            if (earlier == file) break;
+            if (file->SameFileAs(*earlier)) {
+                err << kTool << earlier->Path().string() << " and " << file->Path().string()
+                    << " are the same file; each report needs one of its own\n";
+                return kExitUsage;
+            }
+        }
+    }
     Simulation sim;
     {
         ProgressBar bar(err);
@@ -276,23 +322,27 @@ int SimulateMain(std::span<const std::string_view> args, std::ostream& out, std:
         sim = Simulate(options, progress);
     }
     if (!sim.error.empty() && sim.records.empty()) {
-        err << "garage-auction simulate: " << sim.error << '\n';
+        err << kTool << sim.error << '\n';
         return kExitFailure;
     }
-    const Report report = Summarise(sim.records, options, sim.interrupted);
-    out << FormatTable(report);
-    if (!sim.firstGameError.empty()) err << "garage-auction simulate: the game's first error: " << sim.firstGameError << '\n';
+    const Report report = Summarise(sim.records, options, sim.interrupted, !sim.error.empty());
     bool written = true;
-    if (!options.json.empty()) written &= WriteFile(options.json, FormatJson(report), err);
-    if (!options.csv.empty()) written &= WriteFile(options.csv, FormatCsv(report), err);
-    if (!options.plot.empty()) {
-        if (std::string problem = WritePlot(report, options.plot); !problem.empty()) {
-            err << "garage-auction simulate: " << problem << '\n';
+    if (!(out << FormatTable(report) << std::flush)) {
+        err << kTool << "cannot write the table to the standard output\n";
+        written = false;
+    }
+    if (!sim.firstGameError.empty()) err << kTool << "the game's first error: " << sim.firstGameError << '\n';
+    const std::pair<OutputFile*, std::string (*)(const Report&)> outputs[] = {
+        {&json, FormatJson}, {&csv, FormatCsv}, {&plot, DrawPlot}};
+    for (const auto& [file, format] : outputs) {
+        if (!file->Wanted()) continue;
+        if (std::string problem = file->Write(format(report)); !problem.empty()) {
+            err << kTool << problem << '\n';
             written = false;
         }
     }
     if (!sim.error.empty()) {
-        err << "garage-auction simulate: " << sim.error << '\n';
+        err << kTool << sim.error << '\n';
         return kExitFailure;
     }
     return written ? kExitOk : kExitFailure;

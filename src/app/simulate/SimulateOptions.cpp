@@ -44,7 +44,9 @@ ParsedSimulateOptions ParseSimulateOptions(std::span<const std::string_view> arg
             } else if (v == "value-aware") {
                 o.policy.kind = EPolicy::ValueAware;
                 // The factor is optional: a following word that is not a number is the next option.
-                if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                // A negative number is a factor out of range, not an option.
+                double number = 0.0;
+                if (i + 1 < args.size() && (!args[i + 1].starts_with("-") || ParseNumber(args[i + 1], number))) {
                     const std::string_view f = args[++i];
                     if (!ParseFinite(f, o.policy.factor) || o.policy.factor <= 0.0)
                         return fail(fmt::format("policy value-aware expects a factor above 0, got '{}'", f));
@@ -77,7 +79,8 @@ ParsedSimulateOptions ParseSimulateOptions(std::span<const std::string_view> arg
             else if (name == "--assets") o.assets = std::string(v);
             else if (name == "--json") o.json = std::string(v);
             else if (name == "--csv") o.csv = std::string(v);
-            else o.plot = std::string(v);
+            else if (v.size() > 4 && v.ends_with(".png")) o.plot = std::string(v);
+            else return fail(fmt::format("option --plot draws a PNG; it needs a FILE.png, got '{}'", v));
         } else {
             return fail(name.starts_with("-") ? fmt::format("simulate: unknown option '{}'", name)
                                               : fmt::format("simulate: unexpected argument '{}'", name));

@@ -80,9 +80,9 @@ bool FieldReader::Field(const JsonValue& v, const FieldRef& f, const JsonPath& p
             As<bool>(f) = v.get<bool>();
             return true;
         case FieldKind::Int:
-            return Integer(v, As<int32_t>(f), path);
+            return Ranged<int32_t>(v, f, path);
         case FieldKind::Int64:
-            return Integer(v, As<int64_t>(f), path);
+            return Ranged<int64_t>(v, f, path);
         case FieldKind::Enum:
             return Enum(v, f, path);
         case FieldKind::Float:
@@ -171,6 +171,18 @@ bool FieldReader::Integer(const JsonValue& v, I& out, const JsonPath& path) {
         return true;
     }
     return Fail(path, "expected an integer");
+}
+
+// Read whole before it is stored, so a refused value leaves the field as it was.
+template <class I>
+bool FieldReader::Ranged(const JsonValue& v, const FieldRef& f, const JsonPath& path) {
+    I read = 0;
+    if (!Integer(v, read, path)) return false;
+    if (read < f.range.lowest || read > f.range.highest)
+        return Fail(path, std::to_string(read) + " is outside " + std::to_string(f.range.lowest) + ".." +
+                              std::to_string(f.range.highest));
+    As<I>(f) = read;
+    return true;
 }
 
 bool FieldReader::Enum(const JsonValue& v, const FieldRef& f, const JsonPath& path) {

@@ -71,6 +71,8 @@ protected:
 private:
     template <class I>
     bool Integer(const JsonValue& v, I& out, const JsonPath& path);
+    template <class I>
+    bool Ranged(const JsonValue& v, const FieldRef& f, const JsonPath& path);  // Integer within f.range
     bool Enum(const JsonValue& v, const FieldRef& field, const JsonPath& path);
     bool Number(const JsonValue& v, double& out, const JsonPath& path);
     bool Float(const JsonValue& v, float& out, const JsonPath& path);

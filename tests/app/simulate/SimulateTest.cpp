@@ -1,17 +1,26 @@
 // Whole rounds of the shipped game played by the simulator's players, in this process, checked
 // against what the game's rules say those players must get.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/FrameLoop.h"
 #include "app/ProgramRunner.h"
+#include "app/simulate/Plot.h"
 #include "app/simulate/Report.h"
+#include "app/simulate/RunFolder.h"
 #include "app/simulate/Simulate.h"
 #include "support/TestWorld.h"
 
@@ -181,6 +190,125 @@ TEST(Simulate, AnInterruptKeepsTheRoundsPlayedSoFar) {
     EXPECT_EQ(sim.records.size(), 4u);
 }
 
+// A worker that dies takes the rounds it had not handed over with it: the report says it is partial.
+TEST(Simulate, AKilledWorkerLeavesAReportMarkedPartial) {
+    SimulateOptions o = Options(EPolicy::AlwaysPass, 400);
+    o.players = 2;
+    o.jobs = 2;
+    const App::Sim::Simulation sim = App::Sim::Simulate(o, [](long done, long) {
+        if (done != 1) return;
+        // The run's children: both workers and the folder's watcher, which the run does without.
+        std::ifstream children(fmt::format("/proc/self/task/{}/children", gettid()));
+        for (pid_t child; children >> child;) kill(child, SIGKILL);
+    });
+    EXPECT_EQ(sim.error, "a worker process died of signal 9");
+    EXPECT_LT(sim.records.size(), 800u);
+    const App::Sim::Report report = App::Sim::Summarise(sim.records, o, sim.interrupted, !sim.error.empty());
+    EXPECT_NE(App::Sim::FormatTable(report).find(fmt::format("s (partial, see the error below: {} of 800 rounds, by ",
+                                                             sim.records.size())),
+              std::string::npos)
+        << App::Sim::FormatTable(report);
+    EXPECT_EQ(nlohmann::json::parse(App::Sim::FormatJson(report))["partial"], true);
+}
+
+// Player 0 played all its rounds before the interrupt, player 1 four: beyond round 4 the
+// percentiles across players would be player 0's alone.
+TEST(SimulateReport, AnInterruptedReportFollowsTheMoneyOnlyAsFarAsEveryPlayerGot) {
+    std::vector<RoundRecord> records;
+    for (int player : {0, 1})
+        for (int round = 0; round < (player == 0 ? 10 : 4); ++round) {
+            RoundRecord r;
+            r.player = player;
+            r.round = round;
+            r.outcome = EOutcome::Passed;
+            r.moneyStart = 1000 - 50 * round - 10 * player;
+            r.moneyEnd = r.moneyStart - 50;
+            records.push_back(r);
+        }
+    SimulateOptions o;
+    o.players = 3;
+    o.rounds = 10;
+    const App::Sim::Report report = App::Sim::Summarise(records, o, true);
+    EXPECT_EQ(report.rows.back().rounds, 14);  // every round played still counts in the table
+    ASSERT_EQ(report.trajectory.size(), 5u);
+    for (const App::Sim::TrajectoryPoint& point : report.trajectory) EXPECT_EQ(point.players, 2) << point.round;
+    const std::string table = App::Sim::FormatTable(report);
+    EXPECT_NE(table.find("s (interrupted: 14 of 30 rounds, by 2 of 3 players)\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("money: 995.0 at the start, 795.0 after round 4 (p10 790, p50 790, p90 800, the last round "
+                         "all 2 players reached)\n"),
+              std::string::npos)
+        << table;
+}
+
+// Each axis is marked at round numbers, whatever its ends.
+TEST(SimulatePlot, AxisTicksAreRoundNumbersWithinTheAxis) {
+    const struct {
+        double lo, hi;
+        bool whole;
+        std::vector<double> ticks;
+    } cases[] = {
+        {0, 1000, true, {0, 200, 400, 600, 800, 1000}},
+        {987.3, 1041.8, true, {1000, 1020, 1040}},
+        {-350, 1210, true, {0, 500, 1000}},
+        {-1234, 20, true, {-1000, -500, 0}},
+        {0, 3, true, {0, 1, 2, 3}},
+        {0, 1.2, true, {0, 1}},
+        {0, 0.9, false, {0, 0.2, 0.4, 0.6000000000000001, 0.8}},
+        {5, 5, true, {5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lo << ".." << c.hi);
+        const std::vector<double> ticks = App::Sim::AxisTicks(c.lo, c.hi, 6, c.whole);
+        EXPECT_EQ(ticks, c.ticks);
+    }
+}
+
+// Whoever ends first, the players' saves go: the run removes its folder itself, and when the run
+// is killed before it can, the process watching the folder does.
+TEST(SimulateRunFolder, IsRemovedWhenTheRunEndsAlsoByAKill) {
+    Testing::TempDir base;
+    std::filesystem::path path;
+    {
+        App::Sim::RunFolder folder(base.Path());
+        ASSERT_TRUE(folder.Ok());
+        path = folder.Path();
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_GT(folder.Cleaner(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // The watcher of a killed run is left an orphan; this process takes it in, to wait for it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t run = fork();
+    ASSERT_NE(run, -1);
+    if (run == 0) {
+        close(report[0]);
+        App::Sim::RunFolder folder(base.Path());
+        std::ofstream(folder.Path() / "prefs.sqlite") << "a player's save";
+        const std::string said = fmt::format("{} {}\n", folder.Cleaner(), folder.Path().string());
+        if (write(report[1], said.data(), said.size()) == ssize_t(said.size())) pause();
+        _exit(1);
+    }
+    close(report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; said.find('\n') == std::string::npos && (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(n));
+    close(report[0]);
+    std::istringstream fields(said);
+    pid_t cleaner = -1;
+    fields >> cleaner >> path;
+    ASSERT_GT(cleaner, 0) << said;
+    EXPECT_TRUE(std::filesystem::exists(path / "prefs.sqlite"));
+    kill(run, SIGKILL);
+    EXPECT_EQ(waitpid(run, nullptr, 0), run);
+    EXPECT_EQ(waitpid(cleaner, nullptr, 0), cleaner);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(SimulateReport, SummarisesPerGarageAndOverall) {
     auto round = [](const char* garage, EOutcome outcome, int32_t finalBid, int32_t start, int32_t end) {
         RoundRecord r;
@@ -245,6 +373,78 @@ TEST(SimulateCommand, WritesTheTableJsonCsvAndPlot) {
     EXPECT_EQ(Testing::ReadFile(plot).substr(1, 3), "PNG");
 }
 
+// Said before any round is played: a run of hours should not end in "cannot write".
+TEST(SimulateCommand, AnOutputThatCannotBeWrittenIsSaidBeforeTheRun) {
+    Testing::TempDir dir;
+    const std::string folder = dir.Path().string(), missing = folder + "/none/r.json";
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--json", missing}, 1, "cannot write the JSON report " + missing + ": No such file or directory"},
+        {{"--csv", folder}, 1, "cannot write the CSV table " + folder + ": Is a directory"},
+        {{"--json", folder + "/r.txt", "--csv", folder + "/./r.txt"}, 2,
+         folder + "/r.txt and " + folder + "/./r.txt are the same file; each report needs one of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string_view> args = {"--rounds", "3"};  // a run would print its table
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(App::Sim::SimulateMain(args, out, err), c.exitCode);
+        EXPECT_EQ(err.str(), "garage-auction simulate: " + c.message + "\n");
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/r.txt"));  // made to be sure it could be, and removed
+
+    // A run that fails keeps the report of an earlier one, and leaves no empty one behind.
+    dir.Write("old.csv", "the last run's table\n");
+    std::ostringstream out, err;
+    const std::string json = folder + "/new.json", csv = folder + "/old.csv";
+    const std::vector<std::string_view> failing = {"--scene", "Scenes/None.json", "--json", json, "--csv", csv};
+    EXPECT_EQ(App::Sim::SimulateMain(failing, out, err), 1);
+    EXPECT_EQ(Testing::ReadFile(dir.Path() / "old.csv"), "the last run's table\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "new.json"));
+}
+
+// /dev/full takes the file's open and fails its writes, as a full disk does. (Of the suite
+// "Simulate", as it plays rounds of the shipped scene.)
+TEST(Simulate, AReportThatFailsToWriteIsOneLineAndExitCodeOne) {
+    Testing::TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
+    const std::string plot = (dir.Path() / "full.png").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--json", "/dev/full"}, "cannot write the JSON report /dev/full: No space left on device"},
+        {{"--csv", "/dev/full"}, "cannot write the CSV table /dev/full: No space left on device"},
+        {{"--plot", plot}, "cannot write the plot " + plot + ": No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string_view> args = {"--rounds", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(App::Sim::SimulateMain(args, out, err), 1);
+        EXPECT_EQ(err.str(), "garage-auction simulate: " + c.message + "\n");
+        EXPECT_NE(out.str().find("\nall "), std::string::npos);
+    }
+    std::ostream broken(nullptr);  // a stream whose every write fails
+    std::ostringstream err;
+    EXPECT_EQ(App::Sim::SimulateMain(std::vector<std::string_view>{"--rounds", "2"}, broken, err), 1);
+    EXPECT_EQ(err.str(), "garage-auction simulate: cannot write the table to the standard output\n");
+
+    // The program's own standard output, buffered until the end, onto a full device.
+    const std::string command = Testing::Quote(GA_BINARY) + " simulate --rounds 2 >/dev/full 2>" +
+                                Testing::Quote((dir.Path() / "err").string());
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(Testing::ReadFile(dir.Path() / "err"),
+              "garage-auction simulate: cannot write the table to the standard output\n");
+}
+
 TEST(SimulateCommand, RejectsBadArgumentsWithAMessageNamingThem) {
     const struct {
         std::vector<std::string_view> args;
@@ -253,7 +453,11 @@ TEST(SimulateCommand, RejectsBadArgumentsWithAMessageNamingThem) {
         {{"--policy", "greedy"}, "unknown policy 'greedy'"},
         {{"--policy", "bid-to-limit"}, "bid-to-limit expects a whole number"},
         {{"--policy", "bid-to-limit", "0"}, "of at least 1, got '0'"},
-        {{"--policy", "value-aware", "-1"}, "unknown option '-1'"},
+        {{"--policy", "value-aware", "-1"}, "policy value-aware expects a factor above 0, got '-1'"},
+        {{"--policy", "value-aware", "-0.5", "--rounds", "3"}, "expects a factor above 0, got '-0.5'"},
+        {{"--policy", "value-aware", "--rounds", "x"}, "option --rounds expects"},
+        {{"--plot", "money.jpg"}, "option --plot draws a PNG; it needs a FILE.png, got 'money.jpg'"},
+        {{"--plot", ".png"}, "got '.png'"},
         {{"--rounds", "0"}, "option --rounds expects a whole number from 1"},
         {{"--jobs", "x"}, "option --jobs expects"},
         {{"--frame-step", "0"}, "option --frame-step expects seconds"},
