@@ -41,14 +41,22 @@ glm::ivec2 CanvasPixels() {
     return {w, h};
 }
 
-// A point in CSS pixels from the canvas's top left (the page sets Module.canvas, which the
-// events measure from) to drawable pixels.
-glm::vec2 CssToPixels(double x, double y) {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(GA_CANVAS, &cssWidth, &cssHeight);
+EM_JS(void, GaCanvasBox, (double* box), {
+    var rect = document.querySelector('#canvas').getBoundingClientRect();
+    HEAPF64[box >> 3] = rect.left;
+    HEAPF64[(box >> 3) + 1] = rect.top;
+    HEAPF64[(box >> 3) + 2] = rect.width;
+    HEAPF64[(box >> 3) + 3] = rect.height;
+});
+
+// A point of the page's viewport (an event's client position, in CSS pixels) to drawable pixels
+// of the canvas, wherever the page has laid the canvas out.
+glm::vec2 ClientToPixels(double x, double y) {
+    double box[4] = {};
+    GaCanvasBox(box);
     glm::ivec2 pixels = CanvasPixels();
-    if (cssWidth <= 0 || cssHeight <= 0) return {float(x), float(y)};
-    return {float(x * pixels.x / cssWidth), float(y * pixels.y / cssHeight)};
+    if (box[2] <= 0 || box[3] <= 0) return {float(x), float(y)};
+    return {float((x - box[0]) * pixels.x / box[2]), float((y - box[1]) * pixels.y / box[3])};
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const glm::vec2 at = CssToPixels(double(t.canvasX), double(t.canvasY));
+        const glm::vec2 at = ClientToPixels(double(t.clientX), double(t.clientY));
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (d.touching) continue;
             d.touching = true;
@@ -95,7 +103,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto& d = *static_cast<PageInput*>(user);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const glm::vec2 at = CssToPixels(double(e->canvasX), double(e->canvasY));
+    const glm::vec2 at = ClientToPixels(double(e->clientX), double(e->clientY));
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             d.mouseDown = true;
