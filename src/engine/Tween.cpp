@@ -18,7 +18,7 @@ TweenHandle Start(SceneObject& target, ETweenKind kind, const glm::vec3& to, flo
     s.kind = kind;
     s.axis = axis;
     s.to = to;
-    s.duration = duration;
+    s.duration = FloatToTicks(duration);
     return TweenHandle(World::Current().Tweens().Add(std::move(s))->id);
 }
 
@@ -35,7 +35,7 @@ TweenHandle& TweenHandle::SetEase(EEase ease) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (TweenState* s = Running(id_)) s->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (TweenState* s = Running(id_)) s->delay = seconds > 0.0f ? FloatToTicks(seconds) : 0;
     return *this;
 }
 

@@ -66,7 +66,7 @@ Physics& World::GetPhysics() {
     return *physics_;
 }
 TweenRunner& World::Tweens() {
-    if (!tweens_) tweens_ = std::make_unique<TweenRunner>();
+    if (!tweens_) tweens_ = std::make_unique<TweenRunner>(time_);
     return *tweens_;
 }
 RoutineRunner& World::Routines() { return *routines_; }

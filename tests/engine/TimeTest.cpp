@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/RoutineRunner.h"
 #include "engine/Signal.h"
+#include "engine/Tween.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -181,6 +182,69 @@ TEST(Time, ATimeScaleChangeTakesEffectFromTheNextFrame) {
     tw.Frames(3, 0.1);
     EXPECT_NEAR(tw.World().GetTime().GameTime(), 0.1, 1e-9);
     EXPECT_NEAR(reader->deltas, tw.World().GetTime().GameTime(), 1e-6) << "the frame's deltas add up to its game time";
+}
+
+// Waits, tweens and delayed posts of one length, started at one moment, end on one frame: the
+// first whose time reaches the length. With time summed in doubles, 120 frames of 1/60 s fall a
+// hair short of 2 s and a 2 s wait ended on frame 121.
+TEST(Time, WaitsTweensAndDelayedPostsOfOneLengthEndOnTheSameFrame) {
+    struct Starter : Component {
+        double seconds = 0;
+        bool startInUpdate = false;
+        int frame = 0;
+        int gameWait = 0, realWait = 0, tween = 0, delayed = 0;
+        Routine WaitGame() {
+            co_await WaitSeconds(seconds);
+            gameWait = frame;
+        }
+        Routine WaitReal() {
+            co_await WaitRealSeconds(seconds);
+            realWait = frame;
+        }
+        void StartAll() {
+            StartRoutine(WaitGame());
+            StartRoutine(WaitReal());
+            Tween::Move(Owner(), {1, 0, 0}, float(seconds)).OnComplete([this] { tween = frame; });
+            World::Current().Queue().PostDelayed(seconds, [this] { delayed = frame; });
+        }
+        void Update() override {
+            ++frame;
+            if (startInUpdate && frame == 1) StartAll();
+        }
+    };
+    // Lengths in 1/600 s, which divides every frame delta of the table.
+    const struct { const char* name; double delta; int units; } deltas[] = {
+        {"1/60", 1.0 / 60, 10}, {"1/30", 1.0 / 30, 20}, {"0.1", 0.1, 60}, {"0.25", 0.25, 150}};
+    const int waits[] = {30, 180, 300, 600, 1200, 1500, 1800, 6000};  // 0.05 s ... 10 s
+    for (const auto& d : deltas)
+        for (const int units : waits)
+            for (const bool inUpdate : {false, true}) {
+                const double seconds = units / 600.0;
+                SCOPED_TRACE(std::string("delta ") + d.name + ", wait " + std::to_string(seconds) +
+                             (inUpdate ? " s, started in frame 1's Update" : " s, started before frame 1"));
+                Testing::TestWorld tw;
+                auto* s = tw.World().CreateObject("S")->AddComponent<Starter>();
+                s->seconds = seconds;
+                s->startInUpdate = inUpdate;
+                if (!inUpdate) s->StartAll();
+                // Before frame 1, time 0; in frame 1, one delta on, so the waits end a frame later.
+                const int expected = (units + d.units - 1) / d.units + (inUpdate ? 1 : 0);
+                tw.Frames(expected + 2, d.delta);
+                EXPECT_EQ(s->gameWait, expected) << "game wait";
+                EXPECT_EQ(s->realWait, expected) << "real wait";
+                EXPECT_EQ(s->tween, expected) << "tween";
+                EXPECT_EQ(s->delayed, expected) << "delayed post";
+            }
+}
+
+// A time scale halves game time exactly: waits of game time end on the frame real time reaches
+// twice the length; the frame's deltas still add up to the game time.
+TEST(Time, GameTimeIsExactUnderATimeScale) {
+    Testing::TestWorld tw;
+    tw.World().GetTime().SetTimeScale(0.5f);
+    tw.Frames(240, 1.0 / 60);
+    EXPECT_EQ(tw.World().GetTime().GameTime(), 2.0);
+    EXPECT_EQ(tw.World().GetTime().RealTime(), 4.0);
 }
 
 TEST(Signals, OneInstancePerTypeOrderedListenersAndClear) {
