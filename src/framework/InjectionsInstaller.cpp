@@ -16,6 +16,12 @@ void InjectionsInstaller::Start() {
     });
 }
 
+ERecords InjectionsInstaller::Provides() const {
+    for (const auto& asset : additionalInjections)
+        if (dynamic_cast<const GameConfig*>(asset.get())) return ERecords::Config;
+    return ERecords::None;
+}
+
 void InjectionsInstaller::Process() {
     std::vector<GameSystem*> systems = Bootstrap::systems.Values();
     std::vector<std::shared_ptr<Engine::Object>> objects = Bootstrap::itemsToInject;
