@@ -8,6 +8,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "analytics/pelorin/DateTimeHelpers.h"
+#include "app/CommandLine.h"
 #include "app/SceneDump.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -216,6 +218,9 @@ std::string ReadHeader(const Json& j, SessionStart& start) {
         return fmt::format("the header is incomplete: {}", e.what());
     }
     if (start.scene.empty()) return "the header names no scene";
+    if (!IsUtcStart(start.utcStart))
+        return fmt::format("the header's UTC start is outside 0..{} s (the end of year 9999)",
+                           Pelorin::Helpers::DateTime::MaxUnixSeconds);
     if (start.screenWidth <= 0 || start.screenHeight <= 0)
         return "the header's screen size is not positive";
     if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0))
