@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/BuildScenes.h"
+#include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
 #include "app/Script.h"
@@ -51,19 +52,9 @@ void OnInterruptSignal(int received) {
 // Folders named on the command line that cannot be what they are for: usage errors, said before
 // anything starts. "" when both are usable (a data folder that does not exist yet is made).
 std::string CheckFolders(const Options& options) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
-        return "option --data-dir names " + options.dataDir.string() + ", which is not a folder";
-    if (!options.assets.empty()) {
-        if (!fs::exists(options.assets, ec))
-            return "option --assets names " + options.assets.string() + ", which does not exist";
-        if (!fs::is_directory(options.assets, ec))
-            return "option --assets names " + options.assets.string() + ", which is not a folder";
-        fs::directory_iterator listing(options.assets, ec);
-        if (ec) return "option --assets: cannot read the folder " + options.assets.string() + ": " + ec.message();
-    }
-    return {};
+    if (!options.dataDir.empty())
+        if (std::string problem = CheckDataFolder(options.dataDir); !problem.empty()) return problem;
+    return options.assets.empty() ? std::string() : CheckAssetsFolder(options.assets);
 }
 
 // What a record sets itself: the replay starts as the session did.

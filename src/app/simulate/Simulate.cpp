@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
 
@@ -268,6 +269,11 @@ int SimulateMain(std::span<const std::string_view> args, std::ostream& out, std:
         out << SimulateHelpText();
         return kExitOk;
     }
+    if (!options.assets.empty())
+        if (std::string problem = CheckAssetsFolder(options.assets); !problem.empty()) {
+            err << "garage-auction simulate: " << problem << '\n';
+            return kExitUsage;
+        }
     Simulation sim;
     {
         ProgressBar bar(err);
