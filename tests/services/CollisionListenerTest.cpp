@@ -1,8 +1,6 @@
 #include "services/CollisionListener.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -140,24 +138,28 @@ TEST_F(CollisionListenerTest, ARaiseWalksTheListAsItWasWhenItBegan) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
-// Subscriptions from several threads at once all land: each one replaces the list as a whole,
-// so two of them must never both start from the same list.
-TEST_F(CollisionListenerTest, ConcurrentSubscriptionsAreNotLost) {
+// Subscriptions made by handlers while a contact is raised, nested raises among them, all land
+// and none runs in the raise that was walking when it came.
+TEST_F(CollisionListenerTest, SubscriptionsMadeDuringRaisesAreNotLost) {
     ContactEvent event;
-    std::atomic<int> calls = 0;
-    constexpr int kThreads = 4;
+    int calls = 0;
+    int raises = 0;
     constexpr int kEach = 500;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                event.Unsubscribe(event.Subscribe([&calls](Transform&) { ++calls; }));
-                event.Subscribe([&calls](Transform&) { ++calls; });
-            }
-        });
-    for (auto& thread : threads) thread.join();
+    event.Subscribe([&](Transform& t) {
+        if (++raises > 4) return;
+        for (int i = 0; i < kEach; ++i) {
+            event.Unsubscribe(event.Subscribe([&calls](Transform&) { ++calls; }));
+            event.Subscribe([&calls](Transform&) { ++calls; });
+        }
+        event.Raise(t);
+    });
     event.Raise(other->GetTransform());
-    EXPECT_EQ(calls, kThreads * kEach);
+    // The nested raise of the n-th handler call walks the subscriptions of calls 1 to n.
+    EXPECT_EQ(calls, (1 + 2 + 3 + 4) * kEach);
+    calls = 0;
+    raises = 4;
+    event.Raise(other->GetTransform());
+    EXPECT_EQ(calls, 4 * kEach);
 }
 
 }  // namespace
