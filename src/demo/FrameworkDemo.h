@@ -47,6 +47,7 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
 
 private:
+    void ShowMoney(int32_t money);
     Engine::Ref<Engine::Text> _money;
 };
 

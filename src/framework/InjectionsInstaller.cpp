@@ -10,10 +10,8 @@
 namespace Tamrin {
 
 void InjectionsInstaller::Start() {
-    Engine::Ref<InjectionsInstaller> self(this);
-    Bootstrap::OnGamePreStartEvent.Subscribe([self] {
-        if (self) self->Process();
-    });
+    Bootstrap::OnGamePreStartEvent.Subscribe(
+        Engine::WhileAlive(this, &InjectionsInstaller::Process));
 }
 
 ERecords InjectionsInstaller::Provides() const {

@@ -48,15 +48,10 @@ void BidSystem::OnInit() {
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
     screen->DisableButton();
     StartRoutine(Bid());
-    const Engine::Ref<BidSystem> self(this);
     if (Engine::Button* raise = screen->raiseButton())
-        raise->AddListener([self] {
-            if (self) self->Raise();
-        });
+        raise->AddListener(Engine::WhileAlive(this, &BidSystem::Raise));
     if (Engine::Button* skip = screen->skipButton())
-        skip->AddListener([self] {
-            if (self) self->Skip();
-        });
+        skip->AddListener(Engine::WhileAlive(this, &BidSystem::Skip));
 }
 
 Engine::Routine BidSystem::Bid() {

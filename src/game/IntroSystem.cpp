@@ -25,12 +25,10 @@ void IntroSystem::OnInit() {
         for (const auto& object : _tutorial)
             if (object) world.Destroy(object.Get());
 
-    Engine::Ref<IntroSystem> self(this);
     if (player->showIntro) {
         player->showIntro = false;
-        RequiredPanel(screen, *this).Init([self] {
-            if (self) self->OnTapToContinuePressed();
-        });
+        RequiredPanel(screen, *this)
+            .Init(Engine::WhileAlive(this, &IntroSystem::OnTapToContinuePressed));
     } else {
         MainCamera(*this).GetTransform().SetPosition(_endPoint->GetTransform().Position());
         LoadNextState();
@@ -38,9 +36,8 @@ void IntroSystem::OnInit() {
 
     // One subscription per system: an activation that comes again replaces it.
     Unsubscribe();
-    quitting_ = world.ApplicationQuitting().Subscribe([self] {
-        if (self) self->OnApplicationEquitting();
-    });
+    quitting_ = world.ApplicationQuitting().Subscribe(
+        Engine::WhileAlive(this, &IntroSystem::OnApplicationEquitting));
 }
 
 void IntroSystem::OnTapToContinuePressed() {
@@ -51,10 +48,8 @@ void IntroSystem::OnTapToContinuePressed() {
     }
     const Engine::Transform& end = _endPoint->GetTransform();
     Engine::Tween::Move(camera, end.Position(), _moveTime);
-    Engine::Ref<IntroSystem> self(this);
-    Engine::Tween::Rotate(camera, end.EulerAngles(), _moveTime).OnComplete([self] {
-        if (self) self->LoadNextState();
-    });
+    Engine::Tween::Rotate(camera, end.EulerAngles(), _moveTime)
+        .OnComplete(Engine::WhileAlive(this, &IntroSystem::LoadNextState));
 }
 
 void IntroSystem::LoadNextState() {

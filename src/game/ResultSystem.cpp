@@ -31,10 +31,7 @@ void ResultSystem::OnInit() {
     } else if (GA::instance) {
         GA::LevelEndLose(garage.Owner().Name());
     }
-    Engine::Ref<ResultSystem> self(this);
-    panel.reload = [self] {
-        if (self) self->Reload();
-    };
+    panel.reload = Engine::WhileAlive(this, &ResultSystem::Reload);
 }
 
 void ResultSystem::Reload() {
