@@ -8,16 +8,6 @@
 #include "framework/Bootstrap.h"
 #include "game/SystemGuards.h"
 
-namespace {
-
-Engine::SceneObject& MainCamera(const Engine::Component& asker) {
-    Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera) throw std::runtime_error(ConfigWhere(asker) + ": the scene has no main camera");
-    return camera->Owner();
-}
-
-}  // namespace
-
 void IntroSystem::OnInit() {
     Engine::World& world = Engine::World::Current();
     if (!_endPoint) throw std::runtime_error(ConfigWhere(*this) + ": _endPoint is not set");
@@ -30,7 +20,7 @@ void IntroSystem::OnInit() {
         RequiredPanel(screen, *this)
             .Init(Engine::WhileAlive(this, &IntroSystem::OnTapToContinuePressed));
     } else {
-        MainCamera(*this).GetTransform().SetPosition(_endPoint->GetTransform().Position());
+        MainCamera(*this).Owner().GetTransform().SetPosition(_endPoint->GetTransform().Position());
         LoadNextState();
     }
 
@@ -41,7 +31,7 @@ void IntroSystem::OnInit() {
 }
 
 void IntroSystem::OnTapToContinuePressed() {
-    Engine::SceneObject& camera = MainCamera(*this);
+    Engine::SceneObject& camera = MainCamera(*this).Owner();
     if (!_endPoint) {  // gone since the intro began: no pose to fly to, but the game goes on
         LoadNextState();
         return;

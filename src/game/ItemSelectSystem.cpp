@@ -10,12 +10,9 @@
 #include "game/Garage.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/SystemGuards.h"
 
 void ItemSelectSystem::OnInit() {
-    _camera = Engine::Camera::Main();
-    if (!_camera)
-        Engine::Log::Error("ItemSelectSystem on '{}': the scene has no main camera to tap with",
-                           Owner().Path());
     // The phase ends only with the sale that reaches the limit: without one it never ends.
     if (_maxSelectedItemCount < 1)
         Engine::Log::Error(
@@ -23,6 +20,7 @@ void ItemSelectSystem::OnInit() {
             "phase",
             Owner().Path(), _maxSelectedItemCount);
     if (screen) screen->SetSelledItemText(0, _maxSelectedItemCount);
+    _camera = &MainCamera(*this);  // to tap with
 }
 
 void ItemSelectSystem::OnUpdate() {
