@@ -182,7 +182,4 @@ private:
     static inline World* current_ = nullptr;
 };
 
-// Shorthands for the current world.
-inline World& CurrentWorld() { return World::Current(); }
-
 }  // namespace Engine

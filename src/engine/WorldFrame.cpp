@@ -11,7 +11,6 @@
 namespace Engine {
 
 void World::RunFrame(double realDelta) {
-    current_ = this;
     AdvanceTime(realDelta);
     ui_->Process(*this, input_);  // UI buttons take their presses before the scene sees the pointer
     RunFixedSteps();

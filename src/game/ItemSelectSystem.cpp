@@ -24,7 +24,7 @@ void ItemSelectSystem::OnInit() {
 }
 
 void ItemSelectSystem::OnUpdate() {
-    Engine::World& world = Owner().GetWorld() ? *Owner().GetWorld() : Engine::World::Current();
+    Engine::World& world = *Owner().GetWorld();
     const Engine::Input& input = world.GetInput();
     // A press that a UI button (or any UI that catches rays) took is not a tap on the scene.
     if (!input.PointerDown()) return;
