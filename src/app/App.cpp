@@ -87,9 +87,9 @@ private:
 
 void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& saved) {
     if (saved)
-        world.Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
+        world.GetPrefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
     else
-        world.Prefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
+        world.GetPrefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
 }
 
 // Each file mapped into the process, once, in address order: the shared libraries a run loaded
@@ -227,7 +227,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         start.screenWidth = world.GetScreen().Width();
         start.screenHeight = world.GetScreen().Height();
         start.frameDelta = replay ? replay->start.frameDelta : headless ? options.frameDelta : 1.0 / 60.0;
-        start.savedRecord = world.Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+        start.savedRecord = world.GetPrefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
         recorder = std::make_unique<SessionRecorder>(options.record, start, world);
         if (!recorder->Ok()) {
             err << kProgram << ": " << recorder->Error() << '\n';

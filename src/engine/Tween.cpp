@@ -9,7 +9,7 @@ namespace Engine {
 
 namespace {
 
-TweenState* Running(TweenId id) { return id ? World::Current().Tweens().Find(id) : nullptr; }
+TweenState* Running(TweenId id) { return id ? World::Current().GetTweens().Find(id) : nullptr; }
 
 TweenHandle Start(SceneObject& target, ETweenKind kind, const glm::vec3& to, float duration,
                   EAxis axis = EAxis::X) {
@@ -19,7 +19,7 @@ TweenHandle Start(SceneObject& target, ETweenKind kind, const glm::vec3& to, flo
     s.axis = axis;
     s.to = to;
     s.duration = FloatToTicks(duration);
-    return TweenHandle(World::Current().Tweens().Add(std::move(s))->id);
+    return TweenHandle(World::Current().GetTweens().Add(std::move(s))->id);
 }
 
 }  // namespace
@@ -79,9 +79,9 @@ TweenHandle Scale(SceneObject& target, const glm::vec3& localScale, float durati
     return Start(target, ETweenKind::Scale, localScale, duration);
 }
 
-void Cancel(TweenId id) { World::Current().Tweens().Cancel(id); }
+void Cancel(TweenId id) { World::Current().GetTweens().Cancel(id); }
 
-void CancelAll(SceneObject& target) { World::Current().Tweens().CancelAll(target); }
+void CancelAll(SceneObject& target) { World::Current().GetTweens().CancelAll(target); }
 
 bool IsRunning(TweenId id) { return Running(id) != nullptr; }
 

@@ -65,16 +65,16 @@ Physics& World::GetPhysics() {
     if (!physics_) physics_ = std::make_unique<Physics>();
     return *physics_;
 }
-TweenRunner& World::Tweens() {
+TweenRunner& World::GetTweens() {
     if (!tweens_) tweens_ = std::make_unique<TweenRunner>(time_);
     return *tweens_;
 }
-RoutineRunner& World::Routines() { return *routines_; }
-HttpClient& World::Http() {
+RoutineRunner& World::GetRoutines() { return *routines_; }
+HttpClient& World::GetHttp() {
     if (!http_) http_ = std::make_unique<HttpClient>();
     return *http_;
 }
-PreferenceStore& World::Prefs() {
+PreferenceStore& World::GetPrefs() {
     if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(Platform::DataDir() / "prefs.sqlite");
     return *prefs_;
 }

@@ -67,7 +67,7 @@ void GameState::PrepareUpdatingSystems(GameState& member) {
     member.update_ = &kNoUpdate;
     member.fixedUpdate_ = &kNoFixedUpdate;
     std::weak_ptr<GameState*> target = member.self_;
-    Engine::World::Current().Queue().Post([target] {
+    Engine::World::Current().GetQueue().Post([target] {
         auto alive = target.lock();
         if (!alive) return;
         GameState& m = **alive;

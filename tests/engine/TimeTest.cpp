@@ -15,9 +15,9 @@ using namespace Engine;
 TEST(MainQueue, PostedStepRunsAfterThePostReturnsAndWithinTheNextPass) {
     Testing::TestWorld tw;
     int runs = 0;
-    tw.World().Queue().Post([&] {
+    tw.World().GetQueue().Post([&] {
         ++runs;
-        tw.World().Queue().Post([&] { ++runs; });  // posted while draining: next pass
+        tw.World().GetQueue().Post([&] { ++runs; });  // posted while draining: next pass
     });
     EXPECT_EQ(runs, 0);
     tw.Frame();
@@ -30,8 +30,8 @@ TEST(MainQueue, DelayedPostsFollowRealTimeAndZeroRunsAtOnce) {
     Testing::TestWorld tw;
     std::vector<std::string> order;
     tw.World().GetTime().SetTimeScale(0.0f);  // real time goes on regardless
-    tw.World().Queue().PostDelayed(0.5, [&] { order.push_back("half"); });
-    tw.World().Queue().PostDelayed(0.0004, [&] { order.push_back("rounds to zero"); });
+    tw.World().GetQueue().PostDelayed(0.5, [&] { order.push_back("half"); });
+    tw.World().GetQueue().PostDelayed(0.0004, [&] { order.push_back("rounds to zero"); });
     EXPECT_EQ(order, (std::vector<std::string>{"rounds to zero"}));
     tw.Frames(29, 1.0 / 60);
     EXPECT_EQ(order.size(), 1u);
@@ -98,9 +98,9 @@ TEST(Routines, NextFrameAndStoppingWithTheOwner) {
         void OnDestroy() override { StartRoutine(Real()); }
     };
     auto* last = tw.World().CreateObject("L")->AddComponent<LastWords>();
-    const size_t running = tw.World().Routines().Running();
+    const size_t running = tw.World().GetRoutines().Running();
     tw.World().Destroy(&last->Owner());
-    EXPECT_EQ(tw.World().Routines().Running(), running) << "a routine started in OnDestroy ends with it";
+    EXPECT_EQ(tw.World().GetRoutines().Running(), running) << "a routine started in OnDestroy ends with it";
     tw.Seconds(2.0);
     EXPECT_EQ(trace.back(), "game start");
 }
@@ -138,7 +138,7 @@ TEST(Routines, ConditionWaitsCheckOnceAFrameUntilTheConditionLetsThemGo) {
         EXPECT_EQ(gate->passed, 1);
         tw.Frames(2);
         EXPECT_EQ(gate->checks, 14);
-        EXPECT_EQ(tw.World().Routines().Running(), 0u);
+        EXPECT_EQ(tw.World().GetRoutines().Running(), 0u);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(Routines, AConditionThatThrowsEndsItsRoutineWithTheErrorLogged) {
     tw.Frames(3);
     EXPECT_EQ(gate->checks, 1);
     EXPECT_FALSE(gate->passed);
-    EXPECT_EQ(tw.World().Routines().Running(), 0u);
+    EXPECT_EQ(tw.World().GetRoutines().Running(), 0u);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find(".routine on Garage: no door"), std::string::npos) << log.Errors()[0];
 }
@@ -205,7 +205,7 @@ TEST(Time, WaitsTweensAndDelayedPostsOfOneLengthEndOnTheSameFrame) {
             StartRoutine(WaitGame());
             StartRoutine(WaitReal());
             Tween::Move(Owner(), {1, 0, 0}, float(seconds)).OnComplete([this] { tween = frame; });
-            World::Current().Queue().PostDelayed(seconds, [this] { delayed = frame; });
+            World::Current().GetQueue().PostDelayed(seconds, [this] { delayed = frame; });
         }
         void Update() override {
             ++frame;
