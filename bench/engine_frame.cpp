@@ -2,7 +2,8 @@
 // (target: at most 25 ns) and heap allocations per frame (must be 0). SteadyFrame has every
 // component tick; MixedFrame is a scene as games have them: most components define no Update,
 // a few tick, ~50 colliders stand still (some touching) and one moves among them. Collision
-// world start-up (the first collider and its step) is timed on its own.
+// world start-up (the first collider and its step) is timed on its own, and so is the callback
+// list behind every event, signal and button: one raise, and one subscribe with its unsubscribe.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -119,6 +120,27 @@ void MixedFrame(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
 }
 BENCHMARK(MixedFrame)->Unit(benchmark::kMicrosecond);
+
+void CallbackDispatch(benchmark::State& state) {
+    Engine::CallbackList<int> list;
+    long sum = 0;
+    for (int i = 0; i < state.range(0); ++i) list.Subscribe([&sum](int v) { sum += v; });
+    const long allocationsBefore = Bench::HeapAllocations();
+    for (auto _ : state) list.Raise(1);
+    benchmark::DoNotOptimize(sum);
+    const long allocations = Bench::HeapAllocations() - allocationsBefore;
+    state.counters["allocs/raise"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    if (allocations != 0) state.SkipWithError("a raise allocated on the heap");
+}
+BENCHMARK(CallbackDispatch)->Arg(1)->Arg(8)->Unit(benchmark::kNanosecond);
+
+void CallbackSubscribe(benchmark::State& state) {
+    Engine::CallbackList<int> list;
+    for (int i = 0; i < 8; ++i) list.Subscribe([](int) {});
+    for (auto _ : state) list.Unsubscribe(list.Subscribe([](int) {}));
+}
+BENCHMARK(CallbackSubscribe)->Unit(benchmark::kNanosecond);
 
 long ResidentKiB() {
     long pages = 0, resident = 0;

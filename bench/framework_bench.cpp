@@ -161,7 +161,7 @@ void BM_StateChange(benchmark::State& state) {
     bool toSecond = true;
     for (auto _ : state) {
         Tamrin::Bootstrap::ChangeGameState(toSecond ? EGamestate::GarageSelecting : EGamestate::Loading);
-        f.world->Queue().Drain();
+        f.world->GetQueue().Drain();
         toSecond = !toSecond;
     }
     if (f.Current().UpdateSystems()->size() != kSystems) state.SkipWithError("state not armed after the change");

@@ -14,14 +14,8 @@ void SocialInit::Init() {
         return;
     }
     // The SDK may call back after this component is gone; the handle says so.
-    const Engine::Ref<SocialInit> self(this);
-    SocialSdk::Init(
-        [self] {
-            if (self) self->InitCallback();
-        },
-        [self](bool isGameShown) {
-            if (self) self->OnHideGame(isGameShown);
-        });
+    SocialSdk::Init(Engine::WhileAlive(this, &SocialInit::InitCallback),
+                    Engine::WhileAlive(this, &SocialInit::OnHideGame));
 }
 
 void SocialInit::InitCallback() {

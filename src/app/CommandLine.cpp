@@ -6,9 +6,15 @@
 
 #include <fmt/core.h>
 
+#include "analytics/pelorin/DateTimeHelpers.h"
 #include "app/ParseNumber.h"
 
 namespace App {
+
+bool IsUtcStart(double seconds) {
+    return seconds >= 0.0 && seconds <= static_cast<double>(Pelorin::Helpers::DateTime::MaxUnixSeconds);
+}
+
 namespace {
 
 struct Flag {
@@ -69,7 +75,9 @@ const std::vector<Flag>& Flags() {
         {"--utc-start", "", "SECONDS", "headless: the simulated UTC clock starts here (default: now)",
          [](Options& o, std::string_view v) {
              double start = 0.0;
-             if (!ParseFinite(v, start) || start < 0.0) return std::string("expects seconds since 1970 (at least 0)");
+             if (!ParseFinite(v, start) || !IsUtcStart(start))
+                 return fmt::format("expects seconds since 1970, from 0 to {} (the end of year 9999)",
+                                    Pelorin::Helpers::DateTime::MaxUnixSeconds);
              o.utcStart = start;
              return std::string();
          }},

@@ -38,6 +38,8 @@ struct ParsedCommandLine {
 // `args` excludes the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+// A UTC start, in seconds since 1970, that the date code handles: up to the end of year 9999.
+bool IsUtcStart(double seconds);
 std::string HelpText();
 std::string VersionText();  // "garage-auction <version>"
 

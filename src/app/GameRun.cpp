@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
 #include "app/Script.h"
@@ -43,19 +44,9 @@ void OpenPrefs(Engine::World& world, std::ostream& err) {
 // Folders named on the command line that cannot be what they are for: usage errors, said before
 // anything starts. "" when both are usable (a data folder that does not exist yet is made).
 std::string CheckFolders(const Options& options) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
-        return "option --data-dir names " + options.dataDir.string() + ", which is not a folder";
-    if (!options.assets.empty()) {
-        if (!fs::exists(options.assets, ec))
-            return "option --assets names " + options.assets.string() + ", which does not exist";
-        if (!fs::is_directory(options.assets, ec))
-            return "option --assets names " + options.assets.string() + ", which is not a folder";
-        fs::directory_iterator listing(options.assets, ec);
-        if (ec) return "option --assets: cannot read the folder " + options.assets.string() + ": " + ec.message();
-    }
-    return {};
+    if (!options.dataDir.empty())
+        if (std::string problem = CheckDataFolder(options.dataDir); !problem.empty()) return problem;
+    return options.assets.empty() ? std::string() : CheckAssetsFolder(options.assets);
 }
 
 // The record being replayed is the bug report, and the replay's own record differs from it as
@@ -104,9 +95,9 @@ void WarnOfChangedInputs(const Session& replay, const std::filesystem::path& ass
 
 void RestoreSavedRecord(Engine::World& world, const std::optional<std::string>& saved) {
     if (saved)
-        world.Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
+        world.GetPrefs().SetString(Tamrin::PlayerDataInstaller::saveKey, *saved);
     else
-        world.Prefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
+        world.GetPrefs().DeleteKey(Tamrin::PlayerDataInstaller::saveKey);
 }
 
 }  // namespace
@@ -261,7 +252,7 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
         start.screenWidth = world.GetScreen().Width();
         start.screenHeight = world.GetScreen().Height();
         start.frameDelta = replay ? replay->start.frameDelta : headless ? options.frameDelta : 1.0 / 60.0;
-        start.savedRecord = world.Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+        start.savedRecord = world.GetPrefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
         start.inputs = DigestInputs(assetsRoot, buildScenes[0]);
         p->recorder = std::make_unique<SessionRecorder>(options.record, start, world);
         if (!p->recorder->Ok()) {

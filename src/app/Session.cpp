@@ -13,6 +13,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "analytics/pelorin/DateTimeHelpers.h"
+#include "app/CommandLine.h"
 #include "app/SceneDump.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -148,7 +150,7 @@ void SessionRecorder::Frame(double delta) {
     }
     // Written only when the replay could not work it out: the last delta again, the clock on by it.
     const double clock = world_.GetTime().Clock().Now();
-    if (delta != lastDelta_ || clock != lastClock_ + delta)
+    if (delta != lastDelta_ || Engine::ToTicks(clock) != Engine::ToTicks(lastClock_) + Engine::ToTicks(delta))
         Write(Json({{"frame", frame_}, {"delta", delta}, {"clock", clock}}).dump());
     lastDelta_ = delta;
     lastClock_ = clock;
@@ -287,6 +289,9 @@ std::string ReadHeader(const Json& j, SessionStart& start) {
         return fmt::format("the header is incomplete: {}", e.what());
     }
     if (start.scene.empty()) return "the header names no scene";
+    if (!IsUtcStart(start.utcStart))
+        return fmt::format("the header's UTC start is outside 0..{} s (the end of year 9999)",
+                           Pelorin::Helpers::DateTime::MaxUnixSeconds);
     if (!(start.frameDelta > 0.0 && start.frameDelta <= 1.0))
         return "the header's frame delta is outside 0..1";
     return {};
@@ -426,7 +431,7 @@ LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Ses
     const int frames = session.frames ? *session.frames
                                       : (session.events.empty() ? 0 : session.events.back().frame);
     double delta = session.start.frameDelta;
-    double now = session.start.clock;
+    Engine::Ticks now = Engine::ToTicks(session.start.clock);
     size_t next = 0;
     EApplied applied = EApplied::Go;
     for (int frame = 0; frame <= frames; ++frame) {
@@ -437,7 +442,7 @@ LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Ses
             const SessionEvent& e = session.events[next];
             if (e.kind == SessionEvent::EKind::Time) {
                 delta = e.delta;
-                now = e.clock;
+                now = Engine::ToTicks(e.clock);
                 timed = true;
             } else {
                 applied = Apply(world, e, settings, out, result);
@@ -446,8 +451,8 @@ LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Ses
         if (applied != EApplied::Go || frame == frames || InterruptRequested() ||
             world.QuitRequested())
             break;
-        if (!timed) now += delta;
-        clock.Set(now);
+        if (!timed) now += Engine::ToTicks(delta);
+        clock.SetTicks(now);
         RunLoopFrame(world, settings, delta);
         ++result.frames;
         result.loopTime += delta;

@@ -53,12 +53,12 @@ struct SessionStart {
 class FrameClock final : public Engine::IClock {
 public:
     FrameClock() { Latch(); }
-    double Now() const override { return now_; }
-    void Latch() { now_ = steady_.Now(); }
+    Engine::Ticks NowTicks() const override { return now_; }
+    void Latch() { now_ = steady_.NowTicks(); }
 
 private:
     Engine::SteadyClock steady_;
-    double now_ = 0.0;
+    Engine::Ticks now_ = 0;
 };
 
 class SessionRecorder final : public Engine::IInputListener {

@@ -43,12 +43,8 @@ void BurstOnTap::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void BurstOnTap::Start() {
-    if (Engine::Button* b = button.Get()) {
-        Engine::Ref<BurstOnTap> self(this);
-        b->AddListener([self] {
-            if (BurstOnTap* burst = self.Get()) burst->Burst();
-        });
-    }
+    if (Engine::Button* b = button.Get())
+        b->AddListener(Engine::WhileAlive(this, &BurstOnTap::Burst));
 }
 
 void BurstOnTap::Update() {

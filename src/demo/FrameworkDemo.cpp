@@ -45,12 +45,11 @@ void DemoLoadingScreen::VisitFields(Engine::FieldVisitor& v) {
 void DemoHudScreen::Subscribe() {
     auto& signal = Engine::Signals::Get<MoneyCountChangedSignal>();
     signal.RemoveAllListeners();
-    Engine::Ref<DemoHudScreen> self(this);
-    signal.AddListener(
-        [self](int32_t money) {
-            if (self && self->_money) self->_money->text = fmt::format("${0}", money);
-        },
-        0);
+    signal.AddListener(Engine::WhileAlive(this, &DemoHudScreen::ShowMoney), 0);
+}
+
+void DemoHudScreen::ShowMoney(int32_t money) {
+    if (_money) _money->text = fmt::format("${0}", money);
 }
 
 void DemoHudScreen::VisitFields(Engine::FieldVisitor& v) {

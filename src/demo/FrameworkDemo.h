@@ -12,10 +12,11 @@
 namespace FrameworkDemo {
 
 // Stands in for the player-data installer: a fresh player record per load.
-class DemoPlayerInstaller : public Engine::Component {
+class DemoPlayerInstaller : public Engine::Component, public Tamrin::IRecordSource {
 public:
     int ExecutionOrder() const override { return 10; }
     void Start() override;
+    Tamrin::ERecords Provides() const override { return Tamrin::ERecords::Player; }
 };
 
 class DemoIntroScreen : public Tamrin::UIScreen {
@@ -46,6 +47,7 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
 
 private:
+    void ShowMoney(int32_t money);
     Engine::Ref<Engine::Text> _money;
 };
 
@@ -62,6 +64,9 @@ private:
 
 class DemoIntroSystem : public Tamrin::GameSystemWithScreen<DemoIntroScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Config | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<GameSystemWithScreen<DemoIntroScreen>>(*this); }
 };
@@ -72,6 +77,7 @@ class DemoLoadingSystem : public Tamrin::GameSystemWithScreen<DemoLoadingScreen>
                           public Tamrin::IUpdating,
                           public Tamrin::IDisposing {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Player; }
     void OnInit() override;
     void OnUpdate() override;
     void OnDispose() override { _elapsed = 0.0f; }
@@ -86,12 +92,16 @@ private:
 
 class DemoHudSystem : public Tamrin::GameSystemWithScreen<DemoHudScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Player; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<GameSystemWithScreen<DemoHudScreen>>(*this); }
 };
 
 class DemoResultSystem : public Tamrin::GameSystemWithScreen<DemoResultScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<GameSystemWithScreen<DemoResultScreen>>(*this); }
 };

@@ -8,14 +8,14 @@
 // - A raise walks the list as it was when the raise began: a callback subscribed meanwhile waits
 //   for the next raise, one unsubscribed meanwhile still runs in this one. A callback may
 //   unsubscribe itself; the raise keeps what it walks alive.
-// - Everything runs on the main thread, as every event of the game does. Subscribing and
-//   unsubscribing replace the list as a whole, and a raise in progress keeps the list it walks
-//   until it ends; raising counts as running a callback (Guard.h) and allocates nothing.
+// - Everything runs on the main thread, so the list needs no atomics or locks: a raise walks the
+//   entries in place and an edit changes them in place, except while a raise walks them, when it
+//   changes a copy and leaves the walked entries to the raise. Raising counts as running a
+//   callback (Guard.h) and allocates nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +32,7 @@ public:
     CallbackList() = default;
     CallbackList(const CallbackList&) = delete;
     CallbackList& operator=(const CallbackList&) = delete;
+    ~CallbackList() { Detach(); }
 
     Id Subscribe(Callback callback, int order = 0);
     void Unsubscribe(Id id);  // an id that is not subscribed is ignored
@@ -52,81 +53,96 @@ private:
         int order;
         Callback callback;
     };
-    using List = std::vector<Entry>;
-    // `edit` changes a copy of the current list and says whether it changed anything.
-    template <class Edit>
-    void Replace(Edit&& edit);
-
-    // A raise walks list_ through a plain pointer; an edit during it retires the list being
-    // walked here, freed when the outermost raise ends.
-    struct Walk {
-        const CallbackList& owner;
-        explicit Walk(const CallbackList& o) : owner(o) { ++owner.raising_; }
-        ~Walk() {
-            if (--owner.raising_ == 0) owner.retired_.clear();
-        }
+    // The entries and the raises walking them. Entries that a raise walks never change under it:
+    // an edit meanwhile leaves them to the raises, and the last one to finish frees them.
+    struct List {
+        std::vector<Entry> entries;
+        int walkers = 0;
+        bool current = true;  // still the list's own; false: only its raises hold it
     };
-    std::shared_ptr<const List> list_;
-    mutable int raising_ = 0;
-    mutable std::vector<std::shared_ptr<const List>> retired_;
+    class Walk {
+    public:
+        explicit Walk(List& list) : list_(list) { ++list_.walkers; }
+        ~Walk() {
+            if (--list_.walkers == 0 && !list_.current) delete &list_;
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        List& list_;
+    };
+    std::vector<Entry>& Entries();  // to edit: copied first while a raise walks them
+    void Detach();  // forgets the entries; raises walking them keep them until they finish
+
+    List* list_ = nullptr;
     Id lastId_ = 0;
 };
 
 template <class... Args>
 typename CallbackList<Args...>::Id CallbackList<Args...>::Subscribe(Callback callback, int order) {
-    const Entry entry{++lastId_, order, std::move(callback)};
-    Replace([&entry](List& list) {
-        const auto at = std::upper_bound(list.begin(), list.end(), entry.order,
-                                         [](int order, const Entry& e) { return order < e.order; });
-        list.insert(at, entry);
-        return true;
-    });
-    return entry.id;
+    std::vector<Entry>& entries = Entries();
+    const auto at = std::upper_bound(entries.begin(), entries.end(), order,
+                                     [](int o, const Entry& e) { return o < e.order; });
+    const Id id = ++lastId_;
+    entries.insert(at, Entry{id, order, std::move(callback)});
+    return id;
 }
 
 template <class... Args>
 void CallbackList<Args...>::Unsubscribe(Id id) {
-    Replace([id](List& list) { return std::erase_if(list, [id](const Entry& e) { return e.id == id; }) > 0; });
+    const auto matches = [id](const Entry& e) { return e.id == id; };
+    if (!list_ || std::none_of(list_->entries.begin(), list_->entries.end(), matches)) return;
+    std::erase_if(Entries(), matches);
 }
 
 template <class... Args>
 void CallbackList<Args...>::Clear() {
-    if (raising_ && list_) retired_.push_back(std::move(list_));
-    list_.reset();
+    Detach();
 }
 
 template <class... Args>
 size_t CallbackList<Args...>::Count() const {
-    return list_ ? list_->size() : 0;
+    return list_ ? list_->entries.size() : 0;
 }
 
 template <class... Args>
 void CallbackList<Args...>::Raise(Args... args) const {
-    const List* list = list_.get();
-    if (!list) return;
-    Walk walk(*this);
+    if (!list_) return;
     Guard::Site site{nullptr, "an event handler"};
     Guard::Scope scope(site);
-    for (const Entry& e : *list) e.callback(args...);
+    Walk walk(*list_);
+    for (const Entry& e : list_->entries) e.callback(args...);
 }
 
 template <class... Args>
 template <class Each>
 void CallbackList<Args...>::ForEach(Each&& each) const {
-    const List* list = list_.get();
-    if (!list) return;
-    Walk walk(*this);
-    for (const Entry& e : *list) each(e.callback);
+    if (!list_) return;
+    Walk walk(*list_);
+    for (const Entry& e : list_->entries) each(e.callback);
 }
 
-// A copy, edited: a raise that is walking the current list keeps it alive and unchanged.
 template <class... Args>
-template <class Edit>
-void CallbackList<Args...>::Replace(Edit&& edit) {
-    auto list = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-    if (!edit(*list)) return;
-    if (raising_ && list_) retired_.push_back(std::move(list_));
-    list_ = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
+std::vector<typename CallbackList<Args...>::Entry>& CallbackList<Args...>::Entries() {
+    if (!list_) {
+        list_ = new List;
+    } else if (list_->walkers > 0) {
+        List* copy = new List{list_->entries};
+        Detach();
+        list_ = copy;
+    }
+    return list_->entries;
+}
+
+template <class... Args>
+void CallbackList<Args...>::Detach() {
+    if (!list_) return;
+    if (list_->walkers > 0)
+        list_->current = false;
+    else
+        delete list_;
+    list_ = nullptr;
 }
 
 }  // namespace Engine

@@ -49,4 +49,14 @@ inline char* ToCharsShortest(char* first, char* last, float value) {
 #endif
 }
 
+// The double that the float's shortest decimal text names: 0.1f widens to 0.1, not to
+// 0.10000000149011612, and narrows back to the very same float.
+inline double ShortestDecimal(float value) {
+    char text[32];
+    char* end = ToCharsShortest(text, text + sizeof text, value);
+    double decimal = static_cast<double>(value);
+    FromChars(text, end, decimal);
+    return decimal;
+}
+
 }  // namespace Engine

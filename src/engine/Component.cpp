@@ -22,15 +22,15 @@ void Component::SetEnabled(bool enabled) {
 RoutineId Component::StartRoutine(Routine routine) {
     World* world = owner_ ? owner_->GetWorld() : nullptr;
     if (!world || !IsAlive()) return {};
-    return world->Routines().Start(*this, std::move(routine));
+    return world->GetRoutines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineId id) {
-    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->Routines().Stop(id);
+    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->GetRoutines().Stop(id);
 }
 
 void Component::StopAllRoutines() {
-    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->Routines().StopAll(*this);
+    if (World* world = owner_ ? owner_->GetWorld() : nullptr) world->GetRoutines().StopAll(*this);
 }
 
 }  // namespace Engine

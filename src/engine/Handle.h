@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "engine/Object.h"
 
@@ -62,5 +63,16 @@ private:
 
 template <class T>
 Ref<T>::Ref(T* target) : id_(target ? static_cast<const Handled*>(target)->HandleId() : HandleTable::Id{}) {}
+
+// A callback that calls `method` on `target` while the target lives and does nothing once it is
+// destroyed, for listeners on what may outlive it (buttons, signals, events, tweens):
+//
+//     _bid->AddListener(Engine::WhileAlive(this, &GarageSelectingScreen::Bid));
+template <class T, class R, class... Args>
+auto WhileAlive(T* target, R (T::*method)(Args...)) {
+    return [self = Ref<T>(target), method](Args... args) {
+        if (T* t = self.Get()) (t->*method)(std::forward<Args>(args)...);
+    };
+}
 
 }  // namespace Engine

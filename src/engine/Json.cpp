@@ -27,14 +27,7 @@ enum class EForm { Stored, Dump };
 
 // A float widened as-is prints as 0.10000000149011612; going through its shortest decimal form
 // gives the double that prints as 0.1 and narrows back to the very same float.
-double Widen(float f) {
-    if (!std::isfinite(f)) return f;
-    char text[32];
-    char* written = ToCharsShortest(text, text + sizeof text, f);
-    double d = f;
-    FromChars(text, written, d);
-    return d;
-}
+double Widen(float f) { return std::isfinite(f) ? ShortestDecimal(f) : f; }
 
 Value Floats(const float* values, int count) {
     Value a = Value::array();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Guard.h"
-#include "engine/Time.h"
 
 namespace Engine {
 
@@ -17,13 +16,13 @@ void MainQueue::PostDelayed(double seconds, std::function<void()> step) {
         Guard::Run("a queue step", step);
         return;
     }
-    delayed_.push_back({time_.RealTime() + ms / 1000.0, std::move(step)});
+    delayed_.push_back({time_.RealTicks() + ToTicks(ms / 1000.0), std::move(step)});
 }
 
 void MainQueue::Drain() {
     // Due delayed steps join this pass in the order they were posted.
     if (!delayed_.empty()) {
-        const double now = time_.RealTime();
+        const Ticks now = time_.RealTicks();
         size_t kept = 0;
         for (size_t i = 0; i < delayed_.size(); ++i) {
             if (delayed_[i].due <= now) ready_.push_back(std::move(delayed_[i].step));

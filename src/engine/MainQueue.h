@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-namespace Engine {
+#include "engine/Time.h"
 
-class Time;
+namespace Engine {
 
 // Deferred work on the main thread, drained once per frame pass. A step posted while the queue
 // drains runs in the next pass, so a queued step never runs inside the call that posted it.
@@ -21,7 +21,7 @@ public:
 
 private:
     struct Delayed {
-        double due;
+        Ticks due;
         std::function<void()> step;
     };
     const Time& time_;

@@ -20,20 +20,17 @@ void Collider::VisitFields(FieldVisitor& v) {
 }
 
 void Collider::Awake() {
-    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
-    world.GetPhysics().Add(*this);
+    Owner().GetWorld()->GetPhysics().Add(*this);
 }
 
 void Collider::Refresh() {
     if (physicsId < 0) return;
-    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
-    world.GetPhysics().Refresh(*this);
+    Owner().GetWorld()->GetPhysics().Refresh(*this);
 }
 
 void Collider::OnDestroy() {
     if (physicsId < 0) return;
-    World& world = Owner().GetWorld() ? *Owner().GetWorld() : World::Current();
-    world.GetPhysics().Remove(*this);
+    Owner().GetWorld()->GetPhysics().Remove(*this);
 }
 
 void BoxCollider::VisitFields(FieldVisitor& v) {

@@ -19,12 +19,12 @@ Routine::~Routine() {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = EWait::GameSeconds;
-    h.promise().until = World::Current().GetTime().GameTime() + seconds;
+    h.promise().until = World::Current().GetTime().GameTicks() + ToTicks(seconds);
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = EWait::RealSeconds;
-    h.promise().until = World::Current().GetTime().RealTime() + seconds;
+    h.promise().until = World::Current().GetTime().RealTicks() + ToTicks(seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {

@@ -38,7 +38,7 @@ class Routine {
 public:
     struct promise_type {
         EWait wait = EWait::None;
-        double until = 0.0;  // game or real time at which the wait ends
+        int64_t until = 0;  // the game or real time (Ticks) at which the wait ends, or the frame
         // Condition waits: the awaiter, kept in the routine's frame while it waits, answers
         // whether the wait is over; no allocation however long it lasts.
         bool (*conditionMet)(void* awaiter) = nullptr;

@@ -83,7 +83,7 @@ void RoutineRunner::Sweep() {
     entries_.erase(dead, entries_.end());
 }
 
-void RoutineRunner::Tick(double gameTime, double realTime, int frame) {
+void RoutineRunner::Tick(Ticks gameTime, Ticks realTime, int frame) {
     // Routines started during this tick already ran to their first wait: leave them.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
@@ -99,7 +99,7 @@ void RoutineRunner::Tick(double gameTime, double realTime, int frame) {
         switch (p.wait) {
             case EWait::GameSeconds: ready = gameTime >= p.until; break;
             case EWait::RealSeconds: ready = realTime >= p.until; break;
-            case EWait::NextFrame: ready = frame > static_cast<int>(p.until); break;
+            case EWait::NextFrame: ready = frame > p.until; break;
             case EWait::Condition: ready = ConditionMet(i); break;
             case EWait::None: ready = true; break;
         }

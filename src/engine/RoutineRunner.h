@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
+#include "engine/Time.h"
 
 namespace Engine {
 
@@ -16,7 +17,7 @@ public:
     RoutineId Start(Component& owner, Routine routine);  // runs it up to its first wait
     void Stop(RoutineId id);
     void StopAll(const Component& owner);
-    void Tick(double gameTime, double realTime, int frame);
+    void Tick(Ticks gameTime, Ticks realTime, int frame);
     size_t Running() const;
 
 private:

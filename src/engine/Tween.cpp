@@ -9,7 +9,7 @@ namespace Engine {
 
 namespace {
 
-TweenState* Running(TweenId id) { return id ? World::Current().Tweens().Find(id) : nullptr; }
+TweenState* Running(TweenId id) { return id ? World::Current().GetTweens().Find(id) : nullptr; }
 
 TweenHandle Start(SceneObject& target, ETweenKind kind, const glm::vec3& to, float duration,
                   EAxis axis = EAxis::X) {
@@ -18,8 +18,8 @@ TweenHandle Start(SceneObject& target, ETweenKind kind, const glm::vec3& to, flo
     s.kind = kind;
     s.axis = axis;
     s.to = to;
-    s.duration = duration;
-    return TweenHandle(World::Current().Tweens().Add(std::move(s))->id);
+    s.duration = FloatToTicks(duration);
+    return TweenHandle(World::Current().GetTweens().Add(std::move(s))->id);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ TweenHandle& TweenHandle::SetEase(EEase ease) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (TweenState* s = Running(id_)) s->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (TweenState* s = Running(id_)) s->delay = seconds > 0.0f ? FloatToTicks(seconds) : 0;
     return *this;
 }
 
@@ -79,9 +79,9 @@ TweenHandle Scale(SceneObject& target, const glm::vec3& localScale, float durati
     return Start(target, ETweenKind::Scale, localScale, duration);
 }
 
-void Cancel(TweenId id) { World::Current().Tweens().Cancel(id); }
+void Cancel(TweenId id) { World::Current().GetTweens().Cancel(id); }
 
-void CancelAll(SceneObject& target) { World::Current().Tweens().CancelAll(target); }
+void CancelAll(SceneObject& target) { World::Current().GetTweens().CancelAll(target); }
 
 bool IsRunning(TweenId id) { return Running(id) != nullptr; }
 

@@ -5,7 +5,6 @@
 #include <deque>
 #include <vector>
 
-#include <glm/common.hpp>
 #include <tweeny/easing.h>
 
 #include "engine/Guard.h"
@@ -71,6 +70,8 @@ void Apply(const TweenState& s, SceneObject& object, float eased) {
 }  // namespace
 
 struct TweenRunner::Impl {
+    explicit Impl(const Time& t) : time(t) {}
+    const Time& time;
     std::deque<TweenState> slots;  // a deque keeps handed-out pointers valid as it grows
     std::vector<uint32_t> free;
     std::vector<uint8_t> used;
@@ -101,7 +102,7 @@ struct TweenRunner::Impl {
     }
 };
 
-TweenRunner::TweenRunner() : impl_(std::make_unique<Impl>()) {}
+TweenRunner::TweenRunner(const Time& time) : impl_(std::make_unique<Impl>(time)) {}
 TweenRunner::~TweenRunner() = default;
 
 TweenState* TweenRunner::Add(const TweenState& tween) { return Add(TweenState(tween)); }
@@ -120,10 +121,10 @@ TweenState* TweenRunner::Add(TweenState&& tween) {
     }
     TweenState& s = m.slots[index];
     s = std::move(tween);
-    s.elapsed = 0.0f;
+    s.addedAt = m.time.GameTicks();
     s.started = false;
-    if (!(s.duration > 0.0f)) s.duration = 0.0f;  // also catches NaN
-    if (!(s.delay > 0.0f)) s.delay = 0.0f;
+    if (s.duration < 0) s.duration = 0;
+    if (s.delay < 0) s.delay = 0;
     s.id.value = (uint64_t(++m.serial) << 32) | (index + 1);
     m.used[index] = 1;
     m.bornInTick[index] = m.tick;
@@ -134,7 +135,7 @@ TweenState* TweenRunner::Add(TweenState&& tween) {
 
 TweenState* TweenRunner::Find(TweenId id) { return impl_->Slot(id); }
 
-void TweenRunner::Tick(float gameDelta) {
+void TweenRunner::Tick(Ticks gameTime) {
     Impl& m = *impl_;
     ++m.tick;
     // Walk by position: a completion may add tweens (new slots, or freed ones) or cancel others.
@@ -148,18 +149,17 @@ void TweenRunner::Tick(float gameDelta) {
             m.Release(i);
             continue;
         }
-        s.elapsed += gameDelta;
-        if (s.elapsed < s.delay) continue;
+        const Ticks elapsed = gameTime - s.addedAt;
+        if (elapsed < s.delay) continue;
         if (!s.started) {
             s.from = ReadValue(s, *object);
             if (s.kind == ETweenKind::Rotate || s.kind == ETweenKind::RotateLocal)
                 for (int a = 0; a < 3; ++a) s.to[a] = s.from[a] + ShortestTurn(s.from[a], s.to[a]);
             s.started = true;
         }
-        const float run = s.elapsed - s.delay;
-        // Summed frame times fall a hair short of the duration; count that as arrived.
-        const bool done = run + 1e-5f >= s.duration;
-        Apply(s, *object, done ? 1.0f : Eased(s.ease, glm::clamp(run / s.duration, 0.0f, 1.0f)));
+        const Ticks run = elapsed - s.delay;
+        const bool done = run >= s.duration;
+        Apply(s, *object, done ? 1.0f : Eased(s.ease, float(double(run) / double(s.duration))));
         if (!done) continue;
         std::function<void()> onComplete = std::move(s.onComplete);
         m.Release(i);

@@ -21,7 +21,7 @@ struct Placement {
 };
 
 Placement CanvasPlacement(const SceneObject& object) {
-    World* world = object.GetWorld() ? object.GetWorld() : World::CurrentOrNull();
+    World* world = object.GetWorld();
     const glm::vec2 size = world ? world->GetScreen().CanvasSize()
                                  : glm::vec2(Screen::ReferenceWidth, Screen::ReferenceHeight);
     return {Rect{glm::vec2(0.0f), size}, glm::vec2(1.0f)};

@@ -65,16 +65,16 @@ Physics& World::GetPhysics() {
     if (!physics_) physics_ = std::make_unique<Physics>();
     return *physics_;
 }
-TweenRunner& World::Tweens() {
-    if (!tweens_) tweens_ = std::make_unique<TweenRunner>();
+TweenRunner& World::GetTweens() {
+    if (!tweens_) tweens_ = std::make_unique<TweenRunner>(time_);
     return *tweens_;
 }
-RoutineRunner& World::Routines() { return *routines_; }
-HttpClient& World::Http() {
+RoutineRunner& World::GetRoutines() { return *routines_; }
+HttpClient& World::GetHttp() {
     if (!http_) http_ = std::make_unique<HttpClient>();
     return *http_;
 }
-PreferenceStore& World::Prefs() {
+PreferenceStore& World::GetPrefs() {
     if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(Platform::DataDir() / "prefs.sqlite");
     return *prefs_;
 }
@@ -339,13 +339,16 @@ void World::FlushDestroyed() {
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                        [](Component* c) { return !c->IsAlive(); }),
                         pendingStart_.end());
+    // Dead roots, children and components alike wait in the graveyards until the walk is done;
+    // destructors run here, after every handle was emptied at Destroy.
     CollectDead(roots_, graveyard_, componentGraveyard_);
-    graveyard_.clear();  // destructors run here, after every handle was emptied at Destroy
+    graveyard_.clear();
     componentGraveyard_.clear();
 }
 
 namespace {
-void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Component>>& componentGrave);
+void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& grave,
+                           std::vector<std::unique_ptr<Component>>& componentGrave);
 
 void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
                  std::vector<std::unique_ptr<Component>>& componentGrave) {
@@ -355,7 +358,7 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
             grave.push_back(std::move(list[i]));
             continue;
         }
-        CollectDeadComponents(*list[i], componentGrave);
+        CollectDeadComponents(*list[i], grave, componentGrave);
         list[kept++] = std::move(list[i]);
     }
     list.resize(kept);
@@ -371,7 +374,8 @@ struct SceneObjectAccess {
     static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
 };
 namespace {
-void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Component>>& componentGrave) {
+void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& grave,
+                           std::vector<std::unique_ptr<Component>>& componentGrave) {
     auto& comps = SceneObjectAccess::Components(object);
     size_t kept = 0;
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -379,9 +383,7 @@ void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Comp
         else comps[kept++] = std::move(comps[i]);
     }
     comps.resize(kept);
-    std::vector<std::unique_ptr<SceneObject>> grave;
     CollectDead(SceneObjectAccess::Children(object), grave, componentGrave);
-    // Dead children are freed right here, after their handles were emptied at Destroy.
 }
 }  // namespace
 

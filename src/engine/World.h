@@ -105,16 +105,16 @@ public:
     void RequestQuit() { quitRequested_ = true; }
 
     Time& GetTime() { return time_; }
-    MainQueue& Queue() { return queue_; }
+    MainQueue& GetQueue() { return queue_; }
     Input& GetInput() { return input_; }
     Screen& GetScreen() { return screen_; }
     Resources& GetResources() { return resources_; }
     Physics& GetPhysics();
-    TweenRunner& Tweens();
-    RoutineRunner& Routines();
-    HttpClient& Http();  // created on first use
+    TweenRunner& GetTweens();
+    RoutineRunner& GetRoutines();
+    HttpClient& GetHttp();  // created on first use
     // The preference store; opened by the app (or a test) with a data folder.
-    PreferenceStore& Prefs();
+    PreferenceStore& GetPrefs();
     void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
 
     // Called by components and objects; not for game code.
@@ -181,8 +181,5 @@ private:
     uint64_t nextSequence_ = 1;
     static inline World* current_ = nullptr;
 };
-
-// Shorthands for the current world.
-inline World& CurrentWorld() { return World::Current(); }
 
 }  // namespace Engine

@@ -11,14 +11,13 @@
 namespace Engine {
 
 void World::RunFrame(double realDelta) {
-    current_ = this;
     AdvanceTime(realDelta);
     ui_->Process(*this, input_);  // UI buttons take their presses before the scene sees the pointer
     RunFixedSteps();
     RunPendingStarts();
     CallEach(updating_, "Update", true, [](Component& c) { c.Update(); });
-    routines_->Tick(time_.gameTime_, time_.RealTime(), time_.frameCount_);
-    if (tweens_) tweens_->Tick(time_.DeltaTime());
+    routines_->Tick(time_.gameTime_, time_.RealTicks(), time_.frameCount_);
+    if (tweens_) tweens_->Tick(time_.gameTime_);
     queue_.Drain();
     if (http_) http_->Poll();
     // End of frame: what was destroyed is freed, then a scene load asked for meanwhile happens.
@@ -28,9 +27,10 @@ void World::RunFrame(double realDelta) {
 }
 
 void World::AdvanceTime(double realDelta) {
-    time_.delta_ = realDelta;
+    time_.delta_ = ToTicks(realDelta);
     ++time_.frameCount_;
-    time_.gameDelta_ = realDelta * time_.timeScale_;
+    time_.gameDelta_ = time_.timeScale_ == 1.0f ? time_.delta_
+                                                : ToTicks(ToSeconds(time_.delta_) * time_.timeScale_);
     time_.gameTime_ += time_.gameDelta_;
     time_.fixedAccumulator_ += time_.gameDelta_;
 }

@@ -29,7 +29,25 @@ void Bootstrap::Start() {
     itemsToInject.push_back(config);
     itemsToInject.push_back(std::make_shared<GameData>());
     OnGamePreStartEvent.Raise();
+    RefuseSystemsWithoutRecords();
     OnGameStartEvent.Raise();
+}
+
+ERecords Bootstrap::Provides() const {
+    return ERecords::Game | (config ? ERecords::Config : ERecords::None);
+}
+
+void Bootstrap::RefuseSystemsWithoutRecords() const {
+    for (GameSystem* system : systems.Values()) {
+        const ERecords missing = system->MissingRecords();
+        if (missing == ERecords::None) continue;
+        Engine::Log::Error("Bootstrap on '{}': system {} on '{}' needs {}, which nothing injected (the scene "
+                           "lacks its InjectionsInstaller or the installer of that record); it will not run",
+                           Owner().Path(), SystemTable::ClassName(typeid(*system)), system->Owner().Path(),
+                           RecordNames(missing));
+        for (GameState* state : gameStates) state->Remove(*system);
+        systems.Remove(typeid(*system));
+    }
 }
 
 // Without a current state the problem was reported once in Start; the loop then idles.

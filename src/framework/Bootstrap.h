@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "framework/Event.h"
 #include "framework/GameState.h"
+#include "framework/GameSystem.h"
 #include "framework/SystemTable.h"
 #include "records/GameConfig.h"
 #include "records/EGamestate.h"
@@ -19,9 +20,10 @@ namespace Tamrin {
 // The framework's entry component, one per game scene. Process-wide framework state lives in its
 // static members and survives scene loads. Its Start opens the game: it appends the
 // configuration and a fresh GameData to the injection list, then raises the pre-start event
-// (injection) and the game-start event (first states). Its Update and FixedUpdate run the
-// current state's systems.
-class Bootstrap : public Engine::Component {
+// (injection) and the game-start event (first states); a system whose records the injection
+// left empty is refused between the two. Its Update and FixedUpdate run the current state's
+// systems.
+class Bootstrap : public Engine::Component, public IRecordSource {
 public:
     using VoidEvent = Event<Bootstrap>;
     using StateEvent = Event<Bootstrap, EGamestate>;
@@ -72,9 +74,11 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    ERecords Provides() const override;  // the round record, and the configuration if set
 
 private:
     static GameState& Current(const char* operation);
+    void RefuseSystemsWithoutRecords() const;
 
     std::shared_ptr<GameConfig> config;
 

@@ -143,7 +143,7 @@ template <class TKey, class TState>
 void FSMProcessor<TKey, TState>::ChangeState(const TKey& key, float delay) {
     assert(delay >= 0.0f && "FSMProcessor::ChangeState: the delay must not be negative");
     std::weak_ptr<FSMProcessor*> self = self_;
-    Engine::World::Current().Queue().PostDelayed(static_cast<double>(delay), [self, key] {
+    Engine::World::Current().GetQueue().PostDelayed(static_cast<double>(delay), [self, key] {
         auto alive = self.lock();
         if (!alive) return;
         // Its caller has long returned; the error is reported as the change's own.

@@ -34,6 +34,14 @@ void GameState::Setup() {
     Collect(systems_, setupedFixedUpdateSystem_);
 }
 
+void GameState::Remove(const Engine::Component& system) {
+    if (const auto* s = dynamic_cast<const IGameSystem*>(&system)) std::erase(systems_, s);
+    if (const auto* s = dynamic_cast<const IIniting*>(&system)) std::erase(initing_, s);
+    if (const auto* s = dynamic_cast<const IDisposing*>(&system)) std::erase(disposing_, s);
+    if (const auto* s = dynamic_cast<const IUpdating*>(&system)) std::erase(setupedUpdateSystems_, s);
+    if (const auto* s = dynamic_cast<const IFixedUpdating*>(&system)) std::erase(setupedFixedUpdateSystem_, s);
+}
+
 void GameState::ContactStates(const std::vector<GameState*>& statesInTheBegining,
                               const std::vector<GameState*>& statesInTheEnd) {
     std::vector<GameState*> members(statesInTheBegining);
@@ -59,7 +67,7 @@ void GameState::PrepareUpdatingSystems(GameState& member) {
     member.update_ = &kNoUpdate;
     member.fixedUpdate_ = &kNoFixedUpdate;
     std::weak_ptr<GameState*> target = member.self_;
-    Engine::World::Current().Queue().Post([target] {
+    Engine::World::Current().GetQueue().Post([target] {
         auto alive = target.lock();
         if (!alive) return;
         GameState& m = **alive;

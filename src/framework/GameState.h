@@ -20,6 +20,7 @@ public:
     // Makes this state [begin..., this, end...]; called at most once per state.
     void ContactStates(const std::vector<GameState*>& statesInTheBegining,
                        const std::vector<GameState*>& statesInTheEnd);
+    void Remove(const Engine::Component& system);  // out of every pass; before the first activation
     void Activate();  // panels, deferred arming, OnInit under the init rule, member by member
     void Deactivate(bool ignoreCheck);  // false: state change; true: round restart
     void RunUpdate();

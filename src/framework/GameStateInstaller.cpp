@@ -42,13 +42,10 @@ void GameStateInstaller::Start() {
     fsm = std::move(machine);
     statesOrder = std::move(order);
 
-    Engine::Ref<GameStateInstaller> self(this);
-    Bootstrap::OnGameStartEvent.Subscribe([self] {
-        if (self) self->ActivateStates();
-    });
-    Bootstrap::OnStateChangedEvent.Subscribe([self](EGamestate type) {
-        if (self) self->ChangeGameState(type);
-    });
+    Bootstrap::OnGameStartEvent.Subscribe(
+        Engine::WhileAlive(this, &GameStateInstaller::ActivateStates));
+    Bootstrap::OnStateChangedEvent.Subscribe(
+        Engine::WhileAlive(this, &GameStateInstaller::ChangeGameState));
 }
 
 void GameStateInstaller::InstallGameStates(std::unique_ptr<Machine>& machine, std::vector<EGamestate>& order) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "engine/Component.h"
@@ -10,6 +12,23 @@
 #include "ui/UIManager.h"
 
 namespace Tamrin {
+
+// The shared records that reach the systems through injection, as a set.
+enum class ERecords : uint8_t { None = 0, Player = 1, Config = 2, Game = 4 };
+constexpr ERecords operator|(ERecords a, ERecords b) {
+    return ERecords(uint8_t(a) | uint8_t(b));
+}
+constexpr ERecords operator&(ERecords a, ERecords b) { return ERecords(uint8_t(a) & uint8_t(b)); }
+constexpr ERecords operator~(ERecords a) { return ERecords(~uint8_t(a) & 7); }
+std::string RecordNames(ERecords records);  // "PlayerData and GameData"
+
+// A component that puts shared records on the injection list when it starts (the bootstrap,
+// the player-data installer), so that a scene's records can be told without running it.
+class IRecordSource {
+public:
+    virtual ~IRecordSource() = default;
+    virtual ERecords Provides() const = 0;
+};
 
 // Base of every system. The shared records are not looked up: the injections installer assigns
 // them to every Shared field that accepts them, at the bootstrap's pre-start event. They are
@@ -26,6 +45,11 @@ public:
     }
     // The class of panel the system cannot work without; null when it needs none.
     virtual const std::type_info* PanelClass() const { return nullptr; }
+    // The records the system reads. One that the injection left empty is refused at start-up,
+    // named once, and never runs: a scene without its InjectionsInstaller or the record's
+    // installer would otherwise fail inside the first OnInit that reads it.
+    virtual ERecords NeededRecords() const { return ERecords::None; }
+    ERecords MissingRecords() const;  // the needed records whose field is still empty
 
 protected:
     std::shared_ptr<PlayerData> player;

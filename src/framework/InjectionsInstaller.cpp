@@ -10,10 +10,14 @@
 namespace Tamrin {
 
 void InjectionsInstaller::Start() {
-    Engine::Ref<InjectionsInstaller> self(this);
-    Bootstrap::OnGamePreStartEvent.Subscribe([self] {
-        if (self) self->Process();
-    });
+    Bootstrap::OnGamePreStartEvent.Subscribe(
+        Engine::WhileAlive(this, &InjectionsInstaller::Process));
+}
+
+ERecords InjectionsInstaller::Provides() const {
+    for (const auto& asset : additionalInjections)
+        if (dynamic_cast<const GameConfig*>(asset.get())) return ERecords::Config;
+    return ERecords::None;
 }
 
 void InjectionsInstaller::Process() {

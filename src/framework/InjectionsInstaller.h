@@ -5,20 +5,20 @@
 #include "engine/ConfigAsset.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "framework/GameSystem.h"
 
 namespace Tamrin {
-
-class GameSystem;
 
 // Hands the shared objects to the systems at the bootstrap's pre-start event: for each system,
 // for each injectable Shared field, for each object in order, the field takes the object if its
 // declared type accepts it, so every field ends with the last object it accepts. Fields private
 // to a base class are not injected.
-class InjectionsInstaller : public Engine::Component {
+class InjectionsInstaller : public Engine::Component, public IRecordSource {
 public:
     int ExecutionOrder() const override { return 100; }
     void VisitFields(Engine::FieldVisitor& v) override { v("additionalInjections", additionalInjections); }
     void Start() override;
+    ERecords Provides() const override;  // a configuration among additionalInjections
 
     void Process();  // the bootstrap's systems and injection list, then additionalInjections
     // Throws, naming its position, at the first comparison against an empty entry.

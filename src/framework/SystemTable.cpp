@@ -12,6 +12,10 @@ bool SystemTable::Add(std::type_index type, GameSystem* system) {
     return true;
 }
 
+void SystemTable::Remove(std::type_index type) {
+    std::erase_if(entries_, [type](const auto& entry) { return entry.first == type; });
+}
+
 GameSystem* SystemTable::Find(std::type_index type) const {
     for (const auto& [cls, entry] : entries_)
         if (cls == type) return entry.Get();

@@ -14,6 +14,7 @@ class GameSystem;
 class SystemTable {
 public:
     bool Add(std::type_index type, GameSystem* system);  // false if the class is already there
+    void Remove(std::type_index type);
     GameSystem* Find(std::type_index type) const;  // nullptr if absent or destroyed
     std::vector<GameSystem*> Values() const;  // live systems, in insertion order
     size_t Size() const { return entries_.size(); }

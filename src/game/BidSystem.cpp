@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -10,6 +9,7 @@
 #include "framework/Bootstrap.h"
 #include "game/BotsUI.h"
 #include "game/Garage.h"
+#include "game/SystemGuards.h"
 #include "records/Bot.h"
 #include "records/PlayerData.h"
 
@@ -30,10 +30,7 @@ BotsUI* BidSystem::_botsUI() const {
 }
 
 int32_t BidSystem::BidCost() const {
-    const Garage* garage = game->currentGarage.Get();
-    if (!garage)
-        throw std::runtime_error("BidSystem on '" + Owner().Path() + "': the round has no garage");
-    return garage->bidCost();
+    return RoundGarage(*game, *this).bidCost();
 }
 
 int32_t BidSystem::NextBid() const {
@@ -41,22 +38,15 @@ int32_t BidSystem::NextBid() const {
 }
 
 void BidSystem::OnInit() {
-    if (!screen)
-        throw std::runtime_error("BidSystem on '" + Owner().Path() +
-                                 "': the scene has no BidSystemScreen");
+    RequiredPanel(screen, *this);
     _currentBid = BidCost();
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
     screen->DisableButton();
     StartRoutine(Bid());
-    const Engine::Ref<BidSystem> self(this);
     if (Engine::Button* raise = screen->raiseButton())
-        raise->AddListener([self] {
-            if (self) self->Raise();
-        });
+        raise->AddListener(Engine::WhileAlive(this, &BidSystem::Raise));
     if (Engine::Button* skip = screen->skipButton())
-        skip->AddListener([self] {
-            if (self) self->Skip();
-        });
+        skip->AddListener(Engine::WhileAlive(this, &BidSystem::Skip));
 }
 
 Engine::Routine BidSystem::Bid() {
@@ -118,8 +108,5 @@ void BidSystem::Skip() {
     over_ = true;
     StopAllRoutines();
     screen->EnableButton(NextBid());
-    Garage* garage = game->currentGarage.Get();
-    if (!garage)
-        throw std::runtime_error("BidSystem on '" + Owner().Path() + "': the round has no garage");
-    garage->MoveCamera();
+    RoundGarage(*game, *this).MoveCamera();
 }

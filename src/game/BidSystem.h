@@ -16,6 +16,9 @@ class BotsUI;
 // up without paying.
 class BidSystem : public Tamrin::GameSystemWithScreen<BidSystemScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     Engine::Routine Bid();                 // one bots' turn
     bool TryGetBotToBid(const Bot*& bot);  // the bot that raises in this turn, if any

@@ -6,6 +6,7 @@
 // Loading: creates the round's computer bidders with ids 0 .. _botCount - 1.
 class BotLoadingSystem : public Tamrin::GameSystem, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Game; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -6,6 +6,7 @@
 class GarageBuyResultSystem : public Tamrin::GameSystemWithScreen<GarageResultScreen>,
                               public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Game; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override {
         v.Inherit<Tamrin::GameSystemWithScreen<GarageResultScreen>>(*this);

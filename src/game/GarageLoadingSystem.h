@@ -11,6 +11,7 @@ class Garage;
 // configuration error: it is logged and the game stays in Loading.
 class GarageLoadingSystem : public Tamrin::GameSystem, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Game; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -9,12 +9,7 @@ void GarageSelectSystem::OnInit() {
     // The signal outlives the scene: drop the previous round's listener before adding ours.
     auto& signal = Engine::Signals::Get<ChoiceSignal>();
     signal.RemoveAllListeners();
-    Engine::Ref<GarageSelectSystem> self(this);
-    signal.AddListener(
-        [self](ChoiceResult result) {
-            if (self) self->OnChoice(result);
-        },
-        0);
+    signal.AddListener(Engine::WhileAlive(this, &GarageSelectSystem::OnChoice), 0);
     if (player->moneyCount() < RoundGarage(*game, *this).bidCost())
         RequiredPanel(screen, *this).DisableButton();
 }

@@ -8,6 +8,9 @@
 class GarageSelectSystem : public Tamrin::GameSystemWithScreen<GarageSelectingScreen>,
                            public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Config | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override {
         v.Inherit<Tamrin::GameSystemWithScreen<GarageSelectingScreen>>(*this);

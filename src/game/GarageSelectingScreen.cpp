@@ -8,19 +8,14 @@
 void GarageSelectingScreen::Subscribe() {
     UIScreen::Subscribe();
     // The manager subscribes every panel in one go: a missing button is reported, not thrown.
-    Engine::Ref<GarageSelectingScreen> self(this);
     if (_bid) {
-        _bid->AddListener([self] {
-            if (self) self->Bid();
-        });
+        _bid->AddListener(Engine::WhileAlive(this, &GarageSelectingScreen::Bid));
         _defSprite = _bid->Picture();
     } else {
         Engine::Log::Error("{0}: _bid is not set", ConfigWhere(*this));
     }
     if (_pass) {
-        _pass->AddListener([self] {
-            if (self) self->Pass();
-        });
+        _pass->AddListener(Engine::WhileAlive(this, &GarageSelectingScreen::Pass));
     } else {
         Engine::Log::Error("{0}: _pass is not set", ConfigWhere(*this));
     }

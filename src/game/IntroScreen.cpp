@@ -11,10 +11,7 @@ void IntroScreen::Subscribe() {
         Engine::Log::Error("{0}: _tapToContinue is not set", ConfigWhere(*this));
         return;
     }
-    Engine::Ref<IntroScreen> self(this);
-    _tapToContinue->AddListener([self] {
-        if (self) self->OnButtonClicked();
-    });
+    _tapToContinue->AddListener(Engine::WhileAlive(this, &IntroScreen::OnButtonClicked));
     ShowButton(false);
 }
 

@@ -8,16 +8,6 @@
 #include "framework/Bootstrap.h"
 #include "game/SystemGuards.h"
 
-namespace {
-
-Engine::SceneObject& MainCamera(const Engine::Component& asker) {
-    Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera) throw std::runtime_error(ConfigWhere(asker) + ": the scene has no main camera");
-    return camera->Owner();
-}
-
-}  // namespace
-
 void IntroSystem::OnInit() {
     Engine::World& world = Engine::World::Current();
     if (!_endPoint) throw std::runtime_error(ConfigWhere(*this) + ": _endPoint is not set");
@@ -25,36 +15,31 @@ void IntroSystem::OnInit() {
         for (const auto& object : _tutorial)
             if (object) world.Destroy(object.Get());
 
-    Engine::Ref<IntroSystem> self(this);
     if (player->showIntro) {
         player->showIntro = false;
-        RequiredPanel(screen, *this).Init([self] {
-            if (self) self->OnTapToContinuePressed();
-        });
+        RequiredPanel(screen, *this)
+            .Init(Engine::WhileAlive(this, &IntroSystem::OnTapToContinuePressed));
     } else {
-        MainCamera(*this).GetTransform().SetPosition(_endPoint->GetTransform().Position());
+        MainCamera(*this).Owner().GetTransform().SetPosition(_endPoint->GetTransform().Position());
         LoadNextState();
     }
 
     // One subscription per system: an activation that comes again replaces it.
     Unsubscribe();
-    quitting_ = world.ApplicationQuitting().Subscribe([self] {
-        if (self) self->OnApplicationEquitting();
-    });
+    quitting_ = world.ApplicationQuitting().Subscribe(
+        Engine::WhileAlive(this, &IntroSystem::OnApplicationEquitting));
 }
 
 void IntroSystem::OnTapToContinuePressed() {
-    Engine::SceneObject& camera = MainCamera(*this);
+    Engine::SceneObject& camera = MainCamera(*this).Owner();
     if (!_endPoint) {  // gone since the intro began: no pose to fly to, but the game goes on
         LoadNextState();
         return;
     }
     const Engine::Transform& end = _endPoint->GetTransform();
     Engine::Tween::Move(camera, end.Position(), _moveTime);
-    Engine::Ref<IntroSystem> self(this);
-    Engine::Tween::Rotate(camera, end.EulerAngles(), _moveTime).OnComplete([self] {
-        if (self) self->LoadNextState();
-    });
+    Engine::Tween::Rotate(camera, end.EulerAngles(), _moveTime)
+        .OnComplete(Engine::WhileAlive(this, &IntroSystem::LoadNextState));
 }
 
 void IntroSystem::LoadNextState() {

@@ -12,6 +12,7 @@
 // objects stay only while showTutorial is set. Quitting the application sets both flags again.
 class IntroSystem : public Tamrin::GameSystemWithScreen<IntroScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Player; }
     void OnInit() override;
     void OnDestroy() override;  // the quitting subscription ends with the system
 

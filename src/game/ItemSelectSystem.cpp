@@ -10,12 +10,9 @@
 #include "game/Garage.h"
 #include "game/GarageItem.h"
 #include "game/GarageItemList.h"
+#include "game/SystemGuards.h"
 
 void ItemSelectSystem::OnInit() {
-    _camera = Engine::Camera::Main();
-    if (!_camera)
-        Engine::Log::Error("ItemSelectSystem on '{}': the scene has no main camera to tap with",
-                           Owner().Path());
     // The phase ends only with the sale that reaches the limit: without one it never ends.
     if (_maxSelectedItemCount < 1)
         Engine::Log::Error(
@@ -23,10 +20,11 @@ void ItemSelectSystem::OnInit() {
             "phase",
             Owner().Path(), _maxSelectedItemCount);
     if (screen) screen->SetSelledItemText(0, _maxSelectedItemCount);
+    _camera = &MainCamera(*this);  // to tap with
 }
 
 void ItemSelectSystem::OnUpdate() {
-    Engine::World& world = Owner().GetWorld() ? *Owner().GetWorld() : Engine::World::Current();
+    Engine::World& world = *Owner().GetWorld();
     const Engine::Input& input = world.GetInput();
     // A press that a UI button (or any UI that catches rays) took is not a tap on the scene.
     if (!input.PointerDown()) return;

@@ -18,6 +18,7 @@ class ItemSelectSystem : public Tamrin::GameSystemWithScreen<ItemSelectingScreen
                          public Tamrin::IUpdating,
                          public Tamrin::IDisposing {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Player; }
     void OnInit() override;
     void OnUpdate() override;
     void OnDispose() override;  // hides the garage's unsold items

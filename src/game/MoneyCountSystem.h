@@ -5,6 +5,9 @@
 // money label is told the money, and the round's starting money is recorded.
 class MoneyCountSystem : public Tamrin::GameSystem, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<Tamrin::GameSystem>(*this); }
 };

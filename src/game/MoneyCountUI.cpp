@@ -13,11 +13,7 @@ void MoneyCountUI::Awake() {
     signal.RemoveAllListeners();
     // The signal outlives the scene: the listener holds a handle, not the label itself, so a
     // change announced after the label was destroyed (during a restart) reaches nothing.
-    signal.AddListener(
-        [self = Engine::Ref<MoneyCountUI>(this)](int32_t count) {
-            if (MoneyCountUI* label = self.Get()) label->OnMoneyCountChanged(count);
-        },
-        0);
+    signal.AddListener(Engine::WhileAlive(this, &MoneyCountUI::OnMoneyCountChanged), 0);
 }
 
 void MoneyCountUI::OnMoneyCountChanged(int32_t count) {

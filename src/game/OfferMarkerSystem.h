@@ -13,6 +13,9 @@ class GarageItem;
 // it is sold.
 class OfferMarkerSystem : public Tamrin::GameSystem, public Tamrin::IIniting, public Tamrin::IUpdating {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Config | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void OnUpdate() override;
     void VisitFields(Engine::FieldVisitor& v) override;

@@ -11,10 +11,7 @@ void ResultScreen::Subscribe() {
         Engine::Log::Error("{0}: _restartButton is not set", ConfigWhere(*this));
         return;
     }
-    Engine::Ref<ResultScreen> self(this);
-    _restartButton->AddListener([self] {
-        if (self) self->ReloadLevel();
-    });
+    _restartButton->AddListener(Engine::WhileAlive(this, &ResultScreen::ReloadLevel));
 }
 
 void ResultScreen::SetResult(int32_t initMoney, int32_t resultMoney) {

@@ -11,6 +11,9 @@ class SoundSource;
 // round broke even. Attached to the result state beside the result system.
 class ResultSoundSystem : public Tamrin::GameSystem, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override;
 

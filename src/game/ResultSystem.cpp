@@ -1,10 +1,8 @@
 #include "game/ResultSystem.h"
 
 #include <glm/gtc/quaternion.hpp>
-#include <stdexcept>
 
 #include "analytics/GA.h"
-#include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "framework/Bootstrap.h"
@@ -13,10 +11,8 @@
 void ResultSystem::OnInit() {
     ResultScreen& panel = RequiredPanel(screen, *this);
     Garage& garage = RoundGarage(*game, *this);
-    Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera) throw std::runtime_error(ConfigWhere(*this) + ": the scene has no main camera");
+    const glm::vec3 eye = MainCamera(*this).Owner().GetTransform().Position();
     Engine::World& world = Engine::World::Current();
-    const glm::vec3 eye = camera->Owner().GetTransform().Position();
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
 
     if (_resultSound) world.Instantiate(_resultSound->Owner(), eye, none);
@@ -31,10 +27,7 @@ void ResultSystem::OnInit() {
     } else if (GA::instance) {
         GA::LevelEndLose(garage.Owner().Name());
     }
-    Engine::Ref<ResultSystem> self(this);
-    panel.reload = [self] {
-        if (self) self->Reload();
-    };
+    panel.reload = Engine::WhileAlive(this, &ResultSystem::Reload);
 }
 
 void ResultSystem::Reload() {

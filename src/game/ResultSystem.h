@@ -8,6 +8,9 @@
 // effect on a real profit, one progression report, and the restart button.
 class ResultSystem : public Tamrin::GameSystemWithScreen<ResultScreen>, public Tamrin::IIniting {
 public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
     void OnInit() override;
     void Reload();  // the restart button: tutorial off, save, fly away and restart
 

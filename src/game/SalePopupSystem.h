@@ -14,6 +14,7 @@ class Text;
 // for a moment, so a sale is seen to pay.
 class SalePopupSystem : public Tamrin::GameSystem, public Tamrin::IIniting, public Tamrin::IUpdating {
 public:
+    Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Player; }
     void OnInit() override;
     void OnUpdate() override;
     void VisitFields(Engine::FieldVisitor& v) override;

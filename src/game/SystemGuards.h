@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/SceneObject.h"
@@ -19,6 +20,12 @@ inline Garage& RoundGarage(const Tamrin::GameData& game, const Engine::Component
     if (Garage* garage = game.currentGarage.Get()) return *garage;
     throw std::runtime_error(ConfigWhere(asker) +
                              ": the round has no garage (currentGarage is empty)");
+}
+
+// The camera the scene is seen through.
+inline Engine::Camera& MainCamera(const Engine::Component& asker) {
+    if (Engine::Camera* camera = Engine::Camera::Main()) return *camera;
+    throw std::runtime_error(ConfigWhere(asker) + ": the scene has no main camera");
 }
 
 // The system's panel; empty when the scene has no panel of its class.

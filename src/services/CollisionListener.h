@@ -10,9 +10,9 @@
 
 namespace Tamrin {
 
-// One relayed notification. Subscribing and unsubscribing are safe from any thread; a raise walks
-// the list as it was when it began, whatever its handlers subscribe or unsubscribe meanwhile
-// (see Engine::CallbackList). Raising is for the main thread.
+// One relayed notification, on the main thread like everything else. A raise walks the list as it
+// was when it began, whatever its handlers subscribe or unsubscribe meanwhile (see
+// Engine::CallbackList).
 class ContactEvent {
 public:
     using Handler = std::function<void(Engine::Transform&)>;

@@ -14,9 +14,7 @@ void PlayerDataInstaller::VisitFields(Engine::FieldVisitor& v) {
 void PlayerDataInstaller::Start() {
     data = HandlePlayerData();
     Bootstrap::itemsToInject.push_back(data);
-    Bootstrap::OnSaveEvent.Subscribe([self = Engine::Ref<PlayerDataInstaller>(this)] {
-        if (self) self->Save();
-    });
+    Bootstrap::OnSaveEvent.Subscribe(Engine::WhileAlive(this, &PlayerDataInstaller::Save));
 }
 
 std::shared_ptr<PlayerData> PlayerDataInstaller::HandlePlayerData() {

@@ -285,7 +285,7 @@ void PoolingSystem::Pool(Engine::SceneObject& object, float time) {
     // Real time, whole milliseconds: a paused game or a changed time scale does not hold it up.
     double seconds = time > 0.0f ? std::round(double(time) * 1000.0) / 1000.0 : 0.0;
     Engine::Ref<Engine::SceneObject> target(&object);
-    Engine::World::Current().Queue().PostDelayed(seconds, [target, name = object.Name()] {
+    Engine::World::Current().GetQueue().PostDelayed(seconds, [target, name = object.Name()] {
         Engine::Guard::Run("a timed return to the pool", [&] {
             Engine::SceneObject* copy = target.Get();
             if (!copy)

@@ -13,7 +13,7 @@ namespace Tamrin {
 template <class T>
 struct SaveExtension {
     static void Save(T& value, const std::string& id) {
-        Engine::World::Current().Prefs().SetString(id, Engine::Json::ToJson(value));
+        Engine::World::Current().GetPrefs().SetString(id, Engine::Json::ToJson(value));
     }
 
     // Overwrites `value` in place from the stored text and returns the same object. Stored text
@@ -22,7 +22,7 @@ struct SaveExtension {
     // repaired member with a corrupt neighbour, and the caller's value is one it chose to start
     // from. The next Save replaces the bad entry.
     static T& Override(const std::string& id, T& value) {
-        auto& prefs = Engine::World::Current().Prefs();
+        auto& prefs = Engine::World::Current().GetPrefs();
         if (!prefs.HasKey(id)) return value;
         std::string text = prefs.GetString(id, "");
         T given = value;
@@ -37,7 +37,7 @@ struct SaveExtension {
 
     // A new record from the stored text, or `defaultValue` when there is none or it is bad.
     static T Load(const std::string& id, const T& defaultValue) {
-        auto& prefs = Engine::World::Current().Prefs();
+        auto& prefs = Engine::World::Current().GetPrefs();
         if (!prefs.HasKey(id)) return defaultValue;
         T loaded{};
         Engine::Json::ReadResult read = Engine::Json::FromJson(prefs.GetString(id, ""), loaded);

@@ -78,6 +78,12 @@ TEST(Program, ExitCodesAndMessages) {
         {"frame delta absurd", {"--headless", "--frame-delta", "1e9"}, "", 2, "", "option --frame-delta expects", 1},
         {"data dir is a file", {"--headless", "--frames", "1", "--data-dir", "{dir}/run.txt"}, "frames 1\n", 2, "",
          "option --data-dir names {dir}/run.txt, which is not a folder", 1},
+        {"data dir under a file", {"--headless", "--frames", "1", "--data-dir", "{dir}/run.txt/sub"}, "frames 1\n",
+         2, "", "option --data-dir: cannot create the folder {dir}/run.txt/sub: Not a directory\n", 1},
+        {"data dir under /proc", {"--headless", "--frames", "1", "--data-dir", "/proc/garage-auction/data"}, "", 2,
+         "", "option --data-dir: cannot create the folder /proc/garage-auction/data: ", 1},
+        {"utc start past the calendar", {"--headless", "--frames", "1", "--utc-start", "1e12"}, "", 2, "",
+         "option --utc-start expects seconds since 1970, from 0 to 253402300799", 1},
         {"assets missing", {"--headless", "--frames", "1", "--assets", "{dir}/nowhere"}, "", 2, "",
          "option --assets names {dir}/nowhere, which does not exist", 1},
         {"assets is a file", {"--headless", "--frames", "1", "--assets", "{dir}/run.txt"}, "frames 1\n", 2, "",
@@ -160,6 +166,28 @@ TEST(Program, ExitCodesAndMessages) {
             EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.errLines)
                 << c.name << "\nstderr: " << outcome.err;
         }
+    }
+}
+
+// The designer tools take their folders as the program does: one that cannot serve is a usage error.
+TEST(Program, ToolsRefuseAnUnusableAssetsFolderAsAUsageError) {
+    Testing::TempDir dir;
+    dir.Write("afile", "");
+    const std::string nowhere = (dir.Path() / "nowhere").string();
+    const std::string afile = (dir.Path() / "afile").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"simulate", "--rounds", "1", "--assets", nowhere}, "option --assets names " + nowhere + ", which does not exist"},
+        {{"simulate", "--rounds", "1", "--assets", afile}, "option --assets names " + afile + ", which is not a folder"},
+        {{"validate", "--assets", nowhere}, "option --assets names " + nowhere + ", which does not exist"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunProgram(dir, c.args);
+        EXPECT_EQ(outcome.exitCode, 2) << c.args[0] << "\nstderr: " << outcome.err;
+        EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.args[0] << "\nstderr: " << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
 }
 

@@ -79,6 +79,8 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
         {{"--frames", "-3"}, "option --frames expects a whole number"},
         {{"--frames", "1.5"}, "option --frames"},
         {{"--utc-start", "soon"}, "option --utc-start"},
+        {{"--utc-start", "1e12"}, "option --utc-start expects seconds since 1970, from 0 to 253402300799"},
+        {{"--utc-start", "-1"}, "option --utc-start expects seconds since 1970, from 0 to 253402300799"},
         {{"validate", "A.json", "B.json"}, "unexpected argument 'B.json'"},
         {{"--record"}, "option --record needs a value"},
     };

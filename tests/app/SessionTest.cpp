@@ -77,6 +77,10 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
     EXPECT_EQ(session.events[5].width, 600);
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
 TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
     const std::string header = kHeader;
     const struct {
@@ -90,6 +94,10 @@ TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
          "s.jsonl:1: record version 2; this program reads version 1"},
         {R"({"format":"garage-auction session","version":1,"seed":5})",
          "s.jsonl:1: the header is incomplete"},
+        {Replaced(header, "\"utcStart\":1.5", "\"utcStart\":1e12"),
+         "s.jsonl:1: the header's UTC start is outside 0..253402300799 s (the end of year 9999)"},
+        {Replaced(header, "\"utcStart\":1.5", "\"utcStart\":-1"),
+         "s.jsonl:1: the header's UTC start is outside 0..253402300799 s"},
         {header + "\n{\"frame\":3,\"zap\":true}\n", "s.jsonl:2: unknown event \"zap\""},
         {header + "\n{\"press\":[1,2]}\n", "s.jsonl:2: an event needs \"frame\""},
         {header + "\n{\"frame\":3,\"press\":[1]}\n", "s.jsonl:2: malformed \"press\" event"},

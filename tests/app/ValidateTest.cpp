@@ -79,6 +79,13 @@ Json& Fields(Json& object, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
+void WithoutComponent(Json& object, const std::string& type) {
+    Json& components = object["components"];
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]["type"] == type) return components.erase(i);
+    throw std::runtime_error("no component " + type);
+}
+
 Json& TemplateFields(Json& file, const std::string& type) {
     return Fields(file["template"], type);
 }
@@ -199,6 +206,14 @@ TEST(Validate, EachRuleCatchesItsFixture) {
          "error: Scenes/Game.json: States/Garage Choice/Garage Select System "
          "[GarageSelectSystem].screen: state "
          "GarageSelecting has no screen for this system"},
+        {"no injections installer", kScene,
+         [](Json& j) { WithoutComponent(At(j, "Installers"), "InjectionsInstaller"); },
+         "error: Scenes/Game.json: States/Auction/Bid System [BidSystem]: needs PlayerData and "
+         "GameData, but the scene has no InjectionsInstaller, so no system gets a record"},
+        {"no player data installer", kScene,
+         [](Json& j) { WithoutComponent(At(j, "Installers"), "PlayerDataInstaller"); },
+         "error: Scenes/Game.json: States/Intro/Intro System [IntroSystem]: needs PlayerData, "
+         "which no installer of the scene provides"},
         {"a button nobody listens to", kScene,
          [](Json& j) {
              Fields(At(j, "Canvas/Garage Choice"), "GarageSelectingScreen").erase("_pass");

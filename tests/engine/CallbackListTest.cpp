@@ -1,5 +1,6 @@
 #include "engine/CallbackList.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,37 @@ TEST(CallbackList, ARaiseWalksTheListAsItWasWhenItBegan) {
     heard.clear();
     list.Raise();
     EXPECT_EQ(heard, (std::vector<std::string>{"joined"}));
+}
+
+// An edit during a raise changes a copy: a raise nested after it walks the copy, the outer one
+// the entries it began with. A list cleared, or even destroyed, by one of its callbacks still
+// finishes the raise on entries that live until it is done.
+TEST(CallbackList, AnEditDuringARaiseLeavesTheWalkedEntriesToTheRaise) {
+    CallbackList<int> list;
+    std::vector<std::string> heard;
+    bool nested = false;
+    list.Subscribe([&](int depth) {
+        heard.push_back("first " + std::to_string(depth));
+        if (depth > 0) return;
+        list.Subscribe([&](int d) { heard.push_back("joined " + std::to_string(d)); });
+        list.Raise(1);
+        nested = true;
+    });
+    list.Subscribe([&](int depth) { heard.push_back("second " + std::to_string(depth)); });
+    list.Raise(0);
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 0", "first 1", "second 1", "joined 1", "second 0"}));
+
+    auto owned = std::make_unique<CallbackList<>>();
+    std::vector<std::string> after;
+    owned->Subscribe([&, text = std::string("a callback whose text outlives the list that held it")] {
+        owned->Clear();
+        owned.reset();
+        after.push_back(text);
+    });
+    owned->Subscribe([&] { after.push_back("still walked"); });
+    owned->Raise();
+    EXPECT_EQ(after, (std::vector<std::string>{"a callback whose text outlives the list that held it", "still walked"}));
 }
 
 TEST(CallbackList, AnErrorStopsTheRaiseAndReachesTheRaiser) {

@@ -85,12 +85,12 @@ TEST_F(GuardTest, AFailingCallbackIsLoggedWithWhatItBelongsToAndTheNextOneRuns) 
              host->StartRoutine(host->After(next));
          }, "Error in GuardHost.routine on Garage/Crate: boom"},
         {"queue step", [](GuardTest& t, auto failing, auto next) {
-             t.tw.World().Queue().Post(failing);
-             t.tw.World().Queue().Post(next);
+             t.tw.World().GetQueue().Post(failing);
+             t.tw.World().GetQueue().Post(next);
          }, "Unhandled error in a queue step: boom"},
         {"delayed post", [](GuardTest& t, auto failing, auto next) {
-             t.tw.World().Queue().PostDelayed(0.1, failing);
-             t.tw.World().Queue().PostDelayed(0.1, next);
+             t.tw.World().GetQueue().PostDelayed(0.1, failing);
+             t.tw.World().GetQueue().PostDelayed(0.1, next);
          }, "Unhandled error in a queue step: boom"},
         {"tween completion", [](GuardTest& t, auto failing, auto next) {
              Tween::Move(*t.crate, {1, 0, 0}, 0.1f).OnComplete(failing);
@@ -98,8 +98,8 @@ TEST_F(GuardTest, AFailingCallbackIsLoggedWithWhatItBelongsToAndTheNextOneRuns) 
          }, "Unhandled error in a tween completion on Garage/Crate: boom"},
         // curl refuses the scheme before any network traffic: both complete at the first poll.
         {"HTTP completion", [](GuardTest& t, auto failing, auto next) {
-             t.tw.World().Http().Get("ftp://127.0.0.1/ping", 1, [failing](const HttpResponse&) { failing(); });
-             t.tw.World().Http().Get("ftp://127.0.0.1/pong", 1, [next](const HttpResponse&) { next(); });
+             t.tw.World().GetHttp().Get("ftp://127.0.0.1/ping", 1, [failing](const HttpResponse&) { failing(); });
+             t.tw.World().GetHttp().Get("ftp://127.0.0.1/pong", 1, [next](const HttpResponse&) { next(); });
          }, "Unhandled error in an HTTP completion for ftp://127.0.0.1/ping: boom"},
     };
     for (const Case& c : cases) {

@@ -118,6 +118,26 @@ TEST_F(LifecycleTest, DestroyedObjectEmptiesHandlesAtOnceAndIsNeverCalledAgain) 
     EXPECT_EQ(tw.World().Find("B"), nullptr);
 }
 
+// A listener made with WhileAlive reaches its component, arguments and all, until the component
+// is destroyed; after that, although the memory lives to the end of the frame, it does nothing.
+TEST(WhileAlive, CallsTheMethodUntilItsTargetIsDestroyed) {
+    struct Counter : Component {
+        int total = 0;
+        void Add(int amount) { total += amount; }
+    };
+    Testing::TestWorld tw;
+    auto* counter = tw.World().CreateObject("Counter")->AddComponent<Counter>();
+    const std::function<void(int)> add = WhileAlive(counter, &Counter::Add);
+    add(2);
+    add(3);
+    EXPECT_EQ(counter->total, 5);
+    tw.World().Destroy(&counter->Owner());
+    add(4);
+    EXPECT_EQ(counter->total, 5);
+    tw.Frame();
+    add(5);  // freed by now
+}
+
 TEST_F(LifecycleTest, DestroyDuringUpdateSkipsTheRestOfThatObjectsCalls) {
     struct Killer : Component {
         void Update() override { World::Current().Destroy(World::Current().Find("Victim")); }

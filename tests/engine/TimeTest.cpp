@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/RoutineRunner.h"
 #include "engine/Signal.h"
+#include "engine/Tween.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -14,9 +15,9 @@ using namespace Engine;
 TEST(MainQueue, PostedStepRunsAfterThePostReturnsAndWithinTheNextPass) {
     Testing::TestWorld tw;
     int runs = 0;
-    tw.World().Queue().Post([&] {
+    tw.World().GetQueue().Post([&] {
         ++runs;
-        tw.World().Queue().Post([&] { ++runs; });  // posted while draining: next pass
+        tw.World().GetQueue().Post([&] { ++runs; });  // posted while draining: next pass
     });
     EXPECT_EQ(runs, 0);
     tw.Frame();
@@ -29,8 +30,8 @@ TEST(MainQueue, DelayedPostsFollowRealTimeAndZeroRunsAtOnce) {
     Testing::TestWorld tw;
     std::vector<std::string> order;
     tw.World().GetTime().SetTimeScale(0.0f);  // real time goes on regardless
-    tw.World().Queue().PostDelayed(0.5, [&] { order.push_back("half"); });
-    tw.World().Queue().PostDelayed(0.0004, [&] { order.push_back("rounds to zero"); });
+    tw.World().GetQueue().PostDelayed(0.5, [&] { order.push_back("half"); });
+    tw.World().GetQueue().PostDelayed(0.0004, [&] { order.push_back("rounds to zero"); });
     EXPECT_EQ(order, (std::vector<std::string>{"rounds to zero"}));
     tw.Frames(29, 1.0 / 60);
     EXPECT_EQ(order.size(), 1u);
@@ -97,9 +98,9 @@ TEST(Routines, NextFrameAndStoppingWithTheOwner) {
         void OnDestroy() override { StartRoutine(Real()); }
     };
     auto* last = tw.World().CreateObject("L")->AddComponent<LastWords>();
-    const size_t running = tw.World().Routines().Running();
+    const size_t running = tw.World().GetRoutines().Running();
     tw.World().Destroy(&last->Owner());
-    EXPECT_EQ(tw.World().Routines().Running(), running) << "a routine started in OnDestroy ends with it";
+    EXPECT_EQ(tw.World().GetRoutines().Running(), running) << "a routine started in OnDestroy ends with it";
     tw.Seconds(2.0);
     EXPECT_EQ(trace.back(), "game start");
 }
@@ -137,7 +138,7 @@ TEST(Routines, ConditionWaitsCheckOnceAFrameUntilTheConditionLetsThemGo) {
         EXPECT_EQ(gate->passed, 1);
         tw.Frames(2);
         EXPECT_EQ(gate->checks, 14);
-        EXPECT_EQ(tw.World().Routines().Running(), 0u);
+        EXPECT_EQ(tw.World().GetRoutines().Running(), 0u);
     }
 }
 
@@ -160,7 +161,7 @@ TEST(Routines, AConditionThatThrowsEndsItsRoutineWithTheErrorLogged) {
     tw.Frames(3);
     EXPECT_EQ(gate->checks, 1);
     EXPECT_FALSE(gate->passed);
-    EXPECT_EQ(tw.World().Routines().Running(), 0u);
+    EXPECT_EQ(tw.World().GetRoutines().Running(), 0u);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find(".routine on Garage: no door"), std::string::npos) << log.Errors()[0];
 }
@@ -181,6 +182,69 @@ TEST(Time, ATimeScaleChangeTakesEffectFromTheNextFrame) {
     tw.Frames(3, 0.1);
     EXPECT_NEAR(tw.World().GetTime().GameTime(), 0.1, 1e-9);
     EXPECT_NEAR(reader->deltas, tw.World().GetTime().GameTime(), 1e-6) << "the frame's deltas add up to its game time";
+}
+
+// Waits, tweens and delayed posts of one length, started at one moment, end on one frame: the
+// first whose time reaches the length. With time summed in doubles, 120 frames of 1/60 s fall a
+// hair short of 2 s and a 2 s wait ended on frame 121.
+TEST(Time, WaitsTweensAndDelayedPostsOfOneLengthEndOnTheSameFrame) {
+    struct Starter : Component {
+        double seconds = 0;
+        bool startInUpdate = false;
+        int frame = 0;
+        int gameWait = 0, realWait = 0, tween = 0, delayed = 0;
+        Routine WaitGame() {
+            co_await WaitSeconds(seconds);
+            gameWait = frame;
+        }
+        Routine WaitReal() {
+            co_await WaitRealSeconds(seconds);
+            realWait = frame;
+        }
+        void StartAll() {
+            StartRoutine(WaitGame());
+            StartRoutine(WaitReal());
+            Tween::Move(Owner(), {1, 0, 0}, float(seconds)).OnComplete([this] { tween = frame; });
+            World::Current().GetQueue().PostDelayed(seconds, [this] { delayed = frame; });
+        }
+        void Update() override {
+            ++frame;
+            if (startInUpdate && frame == 1) StartAll();
+        }
+    };
+    // Lengths in 1/600 s, which divides every frame delta of the table.
+    const struct { const char* name; double delta; int units; } deltas[] = {
+        {"1/60", 1.0 / 60, 10}, {"1/30", 1.0 / 30, 20}, {"0.1", 0.1, 60}, {"0.25", 0.25, 150}};
+    const int waits[] = {30, 180, 300, 600, 1200, 1500, 1800, 6000};  // 0.05 s ... 10 s
+    for (const auto& d : deltas)
+        for (const int units : waits)
+            for (const bool inUpdate : {false, true}) {
+                const double seconds = units / 600.0;
+                SCOPED_TRACE(std::string("delta ") + d.name + ", wait " + std::to_string(seconds) +
+                             (inUpdate ? " s, started in frame 1's Update" : " s, started before frame 1"));
+                Testing::TestWorld tw;
+                auto* s = tw.World().CreateObject("S")->AddComponent<Starter>();
+                s->seconds = seconds;
+                s->startInUpdate = inUpdate;
+                if (!inUpdate) s->StartAll();
+                // Before frame 1, time 0; in frame 1, one delta on, so the waits end a frame later.
+                const int expected = (units + d.units - 1) / d.units + (inUpdate ? 1 : 0);
+                tw.Frames(expected + 2, d.delta);
+                EXPECT_EQ(s->gameWait, expected) << "game wait";
+                EXPECT_EQ(s->realWait, expected) << "real wait";
+                EXPECT_EQ(s->tween, expected) << "tween";
+                EXPECT_EQ(s->delayed, expected) << "delayed post";
+            }
+}
+
+// A time scale halves game time exactly: waits of game time end on the frame real time reaches
+// twice the length; the frame's deltas still add up to the game time.
+TEST(Time, GameTimeIsExactUnderATimeScale) {
+    Testing::TestWorld tw;
+    tw.World().GetTime().SetTimeScale(0.5f);
+    tw.Frames(240, 1.0 / 60);
+    EXPECT_EQ(tw.World().GetTime().GameTime(), 2.0);
+    EXPECT_EQ(tw.World().GetTime().RealTime(), 4.0);
 }
 
 TEST(Signals, OneInstancePerTypeOrderedListenersAndClear) {

@@ -67,7 +67,7 @@ TEST_F(TweenTest, EachKindArrivesOnTimeAndCompletesOnceAfterTheFinalValue) {
         tw.Frames(10, Dt);
         EXPECT_EQ(completions, 1);
     }
-    EXPECT_EQ(tw.World().Tweens().Running(), 0u);
+    EXPECT_EQ(tw.World().GetTweens().Running(), 0u);
 }
 
 TEST_F(TweenTest, DefaultEaseIsQuadraticOutAndOthersCanBeChosen) {
@@ -98,13 +98,13 @@ TEST_F(TweenTest, DestroyedTargetIsNeverTouchedAndItsCompletionNeverRuns) {
     tw.World().Destroy(object);
     // The queue drains after tweens tick and before destroyed objects are freed.
     glm::vec3 seen(-1.0f);
-    tw.World().Queue().Post([&, o = object] { seen = o->GetTransform().LocalPosition(); });
+    tw.World().GetQueue().Post([&, o = object] { seen = o->GetTransform().LocalPosition(); });
     tw.Frame(Dt);
     EXPECT_EQ(seen, before);
     EXPECT_FALSE(Tween::IsRunning(id));
     tw.Seconds(2.0);
     EXPECT_FALSE(completed);
-    EXPECT_EQ(tw.World().Tweens().Running(), 0u);
+    EXPECT_EQ(tw.World().GetTweens().Running(), 0u);
 }
 
 TEST_F(TweenTest, TimeScaleZeroHoldsATween) {
@@ -185,7 +185,7 @@ TEST_F(TweenTest, CancelStopsWithoutCompletion) {
     EXPECT_FLOAT_EQ(t.Position().x, x);
     EXPECT_LT(t.LocalScale().x, 2.0f);
     EXPECT_FALSE(completed);
-    EXPECT_EQ(tw.World().Tweens().Running(), 0u);
+    EXPECT_EQ(tw.World().GetTweens().Running(), 0u);
 }
 
 TEST_F(TweenTest, OfTwoTweensOnOnePropertyTheNewerWinsWhicheverSlotItTook) {
@@ -204,7 +204,7 @@ TEST_F(TweenTest, OfTwoTweensOnOnePropertyTheNewerWinsWhicheverSlotItTook) {
 TEST(TweenRunner, ReusesFreedSlotsAndStaleIdsFindNothing) {
     Testing::TestWorld tw;
     SceneObject* object = tw.World().CreateObject("Target");
-    TweenRunner& runner = tw.World().Tweens();
+    TweenRunner& runner = tw.World().GetTweens();
     const TweenId first = Tween::MoveX(*object, 1, 0.0f).Id();
     tw.Frame();
     const TweenId second = Tween::MoveX(*object, 2, 0.0f).Id();

@@ -113,12 +113,12 @@ TEST(WorldScenes, ALoadAskedForInsideAnyCallbackWaitsForTheEndOfTheFrame) {
              volume->SetValue(0.5f);
          }, "a component callback (Slider.onValueChanged on Canvas/Volume)"},
         {"queue step", [](Scene& s, auto first, auto second) {
-             s.world().Queue().Post(first);
-             s.world().Queue().Post(second);
+             s.world().GetQueue().Post(first);
+             s.world().GetQueue().Post(second);
          }, "a queue step"},
         {"delayed post", [](Scene& s, auto first, auto second) {
-             s.world().Queue().PostDelayed(0.05, first);
-             s.world().Queue().PostDelayed(0.05, second);
+             s.world().GetQueue().PostDelayed(0.05, first);
+             s.world().GetQueue().PostDelayed(0.05, second);
          }, "a queue step"},
         {"routine", [](Scene& s, auto first, auto second) {
              s.Probe(0)->StartRoutine(s.Probe(0)->Twice(first, second));
@@ -129,8 +129,8 @@ TEST(WorldScenes, ALoadAskedForInsideAnyCallbackWaitsForTheEndOfTheFrame) {
          }, "a tween completion on Host"},
         // curl refuses the scheme before any traffic: both complete at the first poll.
         {"HTTP completion", [](Scene& s, auto first, auto second) {
-             s.world().Http().Get("ftp://127.0.0.1/first", 1, [first](const HttpResponse&) { first(); });
-             s.world().Http().Get("ftp://127.0.0.1/second", 1, [second](const HttpResponse&) { second(); });
+             s.world().GetHttp().Get("ftp://127.0.0.1/first", 1, [first](const HttpResponse&) { first(); });
+             s.world().GetHttp().Get("ftp://127.0.0.1/second", 1, [second](const HttpResponse&) { second(); });
          }, "an HTTP completion for ftp://127.0.0.1/first"},
         {"signal listener", [](Scene&, auto first, auto second) {
              auto& signal = Signals::Get<ReloadSignal>();

@@ -43,6 +43,19 @@ public:
     void OnDispose() override { journal.push_back("lonely.OnDispose"); }
 };
 
+// Reads the player and round records from its OnInit on, as the game's systems do.
+class RecordReader : public Tamrin::GameSystem, public Tamrin::IIniting, public Tamrin::IUpdating {
+public:
+    Tamrin::ERecords NeededRecords() const override {
+        return Tamrin::ERecords::Player | Tamrin::ERecords::Game;
+    }
+    void VisitFields(Engine::FieldVisitor& v) override { v.Inherit<Tamrin::GameSystem>(*this); }
+    void OnInit() override {
+        journal.push_back("reader.OnInit " + std::to_string(player->moneyCount() + game->payed));
+    }
+    void OnUpdate() override { journal.push_back("reader.OnUpdate"); }
+};
+
 class StartupTest : public FrameworkFixture {
 protected:
     void SetUp() override {
@@ -52,6 +65,7 @@ protected:
         Engine::Registry::Component<ScreenUser<2>>("ScreenUserB");
         Engine::Registry::Component<Panel<9>>("PanelI");
         Engine::Registry::Component<LonelyScreenUser>("LonelyScreenUser");
+        Engine::Registry::Component<RecordReader>("RecordReader");
     }
 };
 
@@ -304,6 +318,47 @@ TEST_F(StartupTest, SystemWithoutItsPanelIsReportedOnceAndNeverRunsWhileTheRestP
     EXPECT_FALSE(WithSuffix(calls, "b.OnInit").empty());
     EXPECT_EQ(Bootstrap::GetCurrentGamestate(), EGamestate::Result);
     EXPECT_THROW(Bootstrap::GetSystem<LonelyScreenUser>(), std::runtime_error);
+}
+
+// Without the injection, or without the installer of a record, a system that reads the record
+// would fail in its first OnInit; it is refused once, by name, and the rest of the scene plays.
+TEST_F(StartupTest, SystemWhoseRecordsAreNotInjectedIsReportedOnceAndNeverRuns) {
+    const struct {
+        const char* name;
+        const char* installer;  // taken out of the scene
+        std::string error;
+    } cases[] = {
+        {"both installers", nullptr, ""},
+        {"no injections installer", R"({"type": "InjectionsInstaller"}, )",
+         "Bootstrap on 'Boot': system RecordReader on 'States/State5/reader' needs PlayerData and "
+         "GameData, which nothing injected (the scene lacks its InjectionsInstaller or the installer "
+         "of that record); it will not run"},
+        {"no player installer", R"(, {"type": "FakePlayerInstaller"})",
+         "Bootstrap on 'Boot': system RecordReader on 'States/State5/reader' needs PlayerData, which "
+         "nothing injected (the scene lacks its InjectionsInstaller or the installer of that "
+         "record); it will not run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bootstrap::ResetForTests();
+        journal.clear();
+        log.Clear();
+        std::string scene =
+            Scene(R"("firstGameState": 5)", {State(5, "", {Plain("RecordReader", "reader"), Sys("ProbeA", "a")})});
+        if (c.installer) scene.erase(scene.find(c.installer), std::string(c.installer).size());
+        Load(scene);
+        tw.Frames(3);
+        const auto calls = Take();
+        if (c.error.empty()) {
+            EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+            EXPECT_EQ(WithSuffix(calls, "reader.OnInit"), std::vector<std::string>{"reader.OnInit 0"});
+            continue;
+        }
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
+        EXPECT_TRUE(WithSuffix(calls, "reader.").empty()) << ::testing::PrintToString(calls);
+        EXPECT_FALSE(WithSuffix(calls, "a.OnUpdate").empty()) << ::testing::PrintToString(calls);
+        EXPECT_THROW(Bootstrap::GetSystem<RecordReader>(), std::runtime_error);
+    }
 }
 
 TEST_F(StartupTest, BrokenSceneConfigurationStopsTheStartWithANamedError) {

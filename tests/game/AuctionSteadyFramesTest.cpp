@@ -67,5 +67,5 @@ TEST(WaitForTimer, SteadyFramesAllocateNothing) {
     }
     EXPECT_EQ(GameTest::HeapAllocations() - before, 0);
     EXPECT_EQ(heard, 9.0f);
-    EXPECT_EQ(tw.World().Routines().Running(), 1u);
+    EXPECT_EQ(tw.World().GetRoutines().Running(), 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,21 @@ TEST_F(BidSystemTest, OneBotRaisesAtTwoSecondsAndThePlayerWinsTwoSecondsAfterRai
     EXPECT_EQ(Game().payed, 300);
     EXPECT_TRUE(log.Contains("State changed to GarageBuyResult!"));
 }
+
+// The bots answer on the frame their two seconds end, at any frame delta that divides them.
+class BidSystemFrameDeltaTest : public BidSystemTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(BidSystemFrameDeltaTest, TheBotsTurnEndsOnTheFrameItsTwoSecondsEnd) {
+    const double delta = GetParam();
+    const int frames = static_cast<int>(std::lround(2.0 / delta));
+    Open(100, 1, 1000);
+    tw.Frames(frames - 1, delta);
+    EXPECT_EQ(Auction().currentBid(), 100) << "frame " << frames - 1;
+    tw.Frame(delta);
+    EXPECT_EQ(Auction().currentBid(), 200) << "frame " << frames;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameDeltas, BidSystemFrameDeltaTest, ::testing::Values(1.0 / 60, 1.0 / 30, 0.1, 0.25));
 
 TEST_F(BidSystemTest, RaiseButtonShowsTheNextBidOnlyWhileABotLeads) {
     const Look off{"RAISE", false, "Sprites/raise_off.png"};

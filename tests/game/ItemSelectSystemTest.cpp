@@ -41,6 +41,7 @@ struct SceneOptions {
     // that tests place with CoverItem: "Cover" takes taps, "Decoration" lets them through.
     bool withUi = false;
     bool withEffects = true;  // false: the system names no burst and no sound template
+    bool withCamera = true;  // false: no main camera to tap with
 };
 
 std::string Item(const std::string& id, const std::string& name, int cost,
@@ -81,8 +82,8 @@ std::string SellingScene(const SceneOptions& o) {
              ? R"(, "_sellParticle": {"template": "Fx/Sparks"}, "_sellSound": {"template": "Fx/Coin"})"
              : "") +
         "}}]}";
-    return R"({"objects": [
-    {"name": "Main Camera", "components": [{"type": "Camera"}]},
+    return std::string(R"({"objects": [)") +
+           (o.withCamera ? R"({"name": "Main Camera", "components": [{"type": "Camera"}]},)" : "") + R"(
     {"name": "Background", "id": "background", "components": [{"type": "Image"}]},
     {"name": "UI", "components": [{"type": "UIManager", "fields": {"backgroundScreen": {"ref": "background"}}}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
@@ -272,6 +273,23 @@ TEST_F(ItemSelectSystemTest, ALimitBelowOneIsReportedAndSellsNothing) {
     EXPECT_EQ(log.Errors(),
               std::vector<std::string>{"ItemSelectSystem on 'States/State3/Selling': field "
                                        "_maxSelectedItemCount is 0, so no sale can end the phase"});
+}
+
+// As every system names a missing main camera: the error reaches whoever changed the state, the
+// panel still shows the count, and the taps sell nothing.
+TEST_F(ItemSelectSystemTest, WithoutAMainCameraTheSaleIsRefusedNamingTheSystem) {
+    SceneOptions options;
+    options.withCamera = false;
+    try {
+        StartSelling(options);
+        ADD_FAILURE() << "the sale began without a camera";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "ItemSelectSystem on 'States/State3/Selling': the scene has no main camera");
+    }
+    tw.Frame();
+    EXPECT_EQ(Counter(), "ITEMS SOLD:\n0/3");
+    tw.Tap(540, 960);
+    EXPECT_EQ(Sold(), 0);
 }
 
 TEST_F(ItemSelectSystemTest, NestedItemsSellOnTheirOwnAndOutliveTheirParentsSale) {

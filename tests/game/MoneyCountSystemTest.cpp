@@ -76,7 +76,7 @@ protected:
     // money system; the label is an object of its own.
     void LoadWithStoredRecord(const std::string& record) {
         if (!record.empty())
-            tw.World().Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
+            tw.World().GetPrefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
         InitProbe::onInit = [this] { heard = std::make_unique<Announcements>(); };
         SceneOptions options;
         options.extraObjects = R"({"name": "Money", "components": [{"type": "Text"},

@@ -206,10 +206,10 @@ protected:
     }
 
     void Store(const std::string& record) {
-        tw.World().Prefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
+        tw.World().GetPrefs().SetString(Tamrin::PlayerDataInstaller::saveKey, record);
     }
     std::string Stored() {
-        return tw.World().Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey, "<none>");
+        return tw.World().GetPrefs().GetString(Tamrin::PlayerDataInstaller::saveKey, "<none>");
     }
 
     // Loads the round scene as build scene 0: the first states run within the call.

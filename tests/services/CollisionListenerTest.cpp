@@ -138,4 +138,28 @@ TEST_F(CollisionListenerTest, ARaiseWalksTheListAsItWasWhenItBegan) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+// Subscriptions made by handlers while a contact is raised, nested raises among them, all land
+// and none runs in the raise that was walking when it came.
+TEST_F(CollisionListenerTest, SubscriptionsMadeDuringRaisesAreNotLost) {
+    ContactEvent event;
+    int calls = 0;
+    int raises = 0;
+    constexpr int kEach = 500;
+    event.Subscribe([&](Transform& t) {
+        if (++raises > 4) return;
+        for (int i = 0; i < kEach; ++i) {
+            event.Unsubscribe(event.Subscribe([&calls](Transform&) { ++calls; }));
+            event.Subscribe([&calls](Transform&) { ++calls; });
+        }
+        event.Raise(t);
+    });
+    event.Raise(other->GetTransform());
+    // The nested raise of the n-th handler call walks the subscriptions of calls 1 to n.
+    EXPECT_EQ(calls, (1 + 2 + 3 + 4) * kEach);
+    calls = 0;
+    raises = 4;
+    event.Raise(other->GetTransform());
+    EXPECT_EQ(calls, 4 * kEach);
+}
+
 }  // namespace

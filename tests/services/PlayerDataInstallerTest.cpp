@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { Bootstrap::ResetForTests(); }
 
-    Engine::PreferenceStore& Prefs() { return world.World().Prefs(); }
+    Engine::PreferenceStore& Prefs() { return world.World().GetPrefs(); }
     std::string Stored() { return Prefs().GetString(PlayerDataInstaller::saveKey, "<none>"); }
 
     // A scene start: the installer's Start loads the record and subscribes to the save event.

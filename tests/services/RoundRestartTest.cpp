@@ -111,7 +111,7 @@ TEST_F(RoundRestartTest, DisposesEveryStateSavesClearsThePoolAndReloads) {
     EXPECT_EQ(activeDisposes, 1);
     EXPECT_EQ(idleDisposes, 1) << "a never-activated state is disposed too";
     // Saved and cleared within the call; the scene is still the old one until the frame ends.
-    EXPECT_EQ(world.World().Prefs().GetString(PlayerDataInstaller::saveKey, ""),
+    EXPECT_EQ(world.World().GetPrefs().GetString(PlayerDataInstaller::saveKey, ""),
               R"({"_moneyCount":640,"offer":{"itemID":3,"reset":true},"showIntro":true,"showTutorial":false})");
     EXPECT_FALSE(PoolingSystem::IsRegistered("Coin"));
     EXPECT_EQ(world.World().SceneLoadCount(), loads);

@@ -16,6 +16,10 @@ struct TimeSpan {
 
 struct DateTime {
     static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01
+    // The calendar ends with year 9999. The UTC clock readings the helpers take stay between
+    // 1970 and then: far beyond it the tick arithmetic overflows.
+    static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+    static constexpr int64_t MaxUnixSeconds = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerSecond;
     int64_t ticks = 0;
 
     static constexpr DateTime MinValue() { return {0}; }

@@ -29,7 +29,7 @@ std::string PelorinSender::ApiRoot() const {
 
 void PelorinSender::PingUri(const std::string& uri, std::function<void(bool)> complete) {
     Engine::Log::Info("Sending ping to " + uri);
-    Engine::World::Current().Http().Get(
+    Engine::World::Current().GetHttp().Get(
         uri, SendTimeout.Seconds(),
         [uri, complete = std::move(complete)](const Engine::HttpResponse& response) {
             OnPingDone(uri, response, complete);

@@ -27,7 +27,7 @@ void Init(InitDelegate onInitComplete, HideDelegate onHideGame) {
     auto& state = S();
     ++state.initCount;
     state.onHideGame = std::move(onHideGame);
-    Engine::World::Current().Queue().Post([onInitComplete = std::move(onInitComplete)] {
+    Engine::World::Current().GetQueue().Post([onInitComplete = std::move(onInitComplete)] {
         auto& state = S();
         state.initialized = !state.initFails;
         if (onInitComplete) onInitComplete();

@@ -19,6 +19,7 @@
 
 #include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"
 #include "app/simulate/RunFolder.h"
@@ -296,6 +297,11 @@ int SimulateMain(std::span<const std::string_view> args, std::ostream& out, std:
         out << SimulateHelpText();
         return kExitOk;
     }
+    if (!options.assets.empty())
+        if (std::string problem = CheckAssetsFolder(options.assets); !problem.empty()) {
+            err << "garage-auction simulate: " << problem << '\n';
+            return kExitUsage;
+        }
     constexpr const char* kTool = "garage-auction simulate: ";
     OutputFile json("the JSON report", options.json), csv("the CSV table", options.csv), plot("the plot", options.plot);
     OutputFile* const files[] = {&json, &csv, &plot};

@@ -18,6 +18,7 @@
 #include "framework/GameStateInstaller.h"
 #include "framework/GameStateSetuper.h"
 #include "framework/GameSystem.h"
+#include "framework/InjectionsInstaller.h"
 #include "game/BotLoadingSystem.h"
 #include "game/BotUI.h"
 #include "game/BotsUI.h"
@@ -242,6 +243,28 @@ void CheckSystemScreens(const SceneModel& model, Findings& findings) {
                                     found->Owner().Path(), Name(found->Type()),
                                     Name(state.setuper->Type())));
             }
+        }
+}
+
+// Records reach the systems only through the injection, from the components that install them;
+// the bootstrap refuses a system whose records stay empty.
+void CheckRecords(const SceneModel& model, Findings& findings) {
+    const bool injected = !model.Find<Tamrin::InjectionsInstaller>().empty();
+    Tamrin::ERecords provided = Tamrin::ERecords::None;
+    for (const Engine::Component* component : model.Find<Engine::Component>())
+        if (const auto* source = dynamic_cast<const Tamrin::IRecordSource*>(component))
+            provided = provided | source->Provides();
+    for (const StateModel& state : model.states)
+        for (Tamrin::GameSystem* system : state.systems) {
+            const Tamrin::ERecords needed = system->NeededRecords();
+            const Tamrin::ERecords missing = injected ? needed & ~provided : needed;
+            if (missing == Tamrin::ERecords::None) continue;
+            findings.Error(*system, "",
+                           injected ? fmt::format("needs {}, which no installer of the scene provides",
+                                                  Tamrin::RecordNames(missing))
+                                    : fmt::format("needs {}, but the scene has no InjectionsInstaller, "
+                                                  "so no system gets a record",
+                                                  Tamrin::RecordNames(missing)));
         }
 }
 
@@ -584,6 +607,7 @@ constexpr Rule kRules[] = {
     {"every state can be reached", CheckReachable},
     {"panels: unique, each with a state and content", CheckPanels},
     {"systems with a screen find their panel", CheckSystemScreens},
+    {"systems find the records they read", CheckRecords},
     {"money floor, then garage loading, then the garage cost", CheckLoadingOrder},
     {"the round's garage list", CheckGarageList},
     {"garage templates: share, counts, candidates, reach", CheckGarages},

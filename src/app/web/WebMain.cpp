@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE int GaWebScreenPoint(const char* path, float* xy) {
 EMSCRIPTEN_KEEPALIVE const char* GaWebSavedRecord() {
     static std::string saved;
     if (!run) return nullptr;
-    std::optional<std::string> record = run->World().Prefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
+    std::optional<std::string> record = run->World().GetPrefs().GetString(Tamrin::PlayerDataInstaller::saveKey);
     if (!record) return nullptr;
     saved = std::move(*record);
     return saved.c_str();

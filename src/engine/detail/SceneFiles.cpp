@@ -25,6 +25,23 @@ bool Known(std::string_view key, std::initializer_list<std::string_view> keys) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The layout shorthand of a UI object, in an object or an override: "stretch", or a box of
+// "anchor", "size" and "offset" (see ReadLayout).
+constexpr std::string_view kStretchKey = "stretch";
+constexpr std::string_view kBoxKeys[] = {"anchor", "size", "offset"};
+
+bool IsLayoutKey(std::string_view key) {
+    return key == kStretchKey ||
+           std::find(std::begin(kBoxKeys), std::end(kBoxKeys), key) != std::end(kBoxKeys);
+}
+
+bool HasBox(const JsonValue& j) {
+    return std::any_of(std::begin(kBoxKeys), std::end(kBoxKeys),
+                       [&j](std::string_view key) { return j.contains(key); });
+}
+
+bool HasLayout(const JsonValue& j) { return j.contains(kStretchKey) || HasBox(j); }
+
 // A path hundreds of levels deep makes an unreadable message; its ends say where it is.
 std::string ShortPath(const std::string& path) {
     const size_t first = path.find('/');
@@ -271,10 +288,10 @@ std::unique_ptr<SceneObject> TreeReader::ReadObjectAt(const JsonValue& j,
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const bool known =
-            Known(key, {"name", "id", "active", "position", "rotation", "scale", "components",
-                        "children", "stretch", "anchor", "size", "offset"}) ||
-            (isInstance && Known(key, {"instance", "overrides"}));
+        const bool known = Known(key, {"name", "id", "active", "position", "rotation", "scale",
+                                       "components", "children"}) ||
+                           IsLayoutKey(key) ||
+                           (isInstance && Known(key, {"instance", "overrides"}));
         if (!known) Fail(path, "unknown member " + Quoted(key));
     }
     if (j.contains("active")) {
@@ -294,8 +311,7 @@ std::unique_ptr<SceneObject> TreeReader::ReadObjectAt(const JsonValue& j,
         for (size_t i = 0; i < overrides.size(); ++i)
             ReadOverride(*object, overrides[i], path + ".overrides[" + std::to_string(i) + "]");
     }
-    const bool hasLayout =
-        j.contains("stretch") || j.contains("anchor") || j.contains("size") || j.contains("offset");
+    const bool hasLayout = HasLayout(j);
     if (hasLayout && !object->GetComponent<UiRect>()) {
         // The shorthand's rectangle comes ahead of the entries, unless one of them is the
         // rectangle.
@@ -348,11 +364,7 @@ void TreeReader::ReadComponents(SceneObject& object, const JsonValue& list,
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (!Known(it.key(), {"type", "fields", "enabled"}))
                 Fail(where, "unknown member " + Quoted(it.key()));
-        if (entry.contains("enabled")) {
-            if (!entry["enabled"].is_boolean()) Fail(where, "\"enabled\" must be a boolean");
-            component->SetEnabled(entry["enabled"].get<bool>());
-        }
-        if (entry.contains("fields")) ApplyFields(*component, entry["fields"], where);
+        ReadComponentEntry(*component, entry, where);
         object.AddComponent(std::move(component));
     }
 }
@@ -361,8 +373,9 @@ void TreeReader::ReadOverride(SceneObject& instance, const JsonValue& entry,
                               const std::string& where) {
     if (!entry.is_object()) Fail(where, "an override must be a JSON object");
     for (auto it = entry.begin(); it != entry.end(); ++it)
-        if (!Known(it.key(), {"path", "active", "position", "rotation", "scale", "type", "index",
-                              "enabled", "fields", "stretch", "anchor", "size", "offset"}))
+        if (!Known(it.key(), {"path", "active", "position", "rotation", "scale", "type", "index", "enabled",
+                              "fields"}) &&
+            !IsLayoutKey(it.key()))
             Fail(where, "unknown member " + Quoted(it.key()));
     SceneObject* target = &instance;
     std::string targetPath = where.substr(0, where.rfind(".overrides["));
@@ -379,8 +392,7 @@ void TreeReader::ReadOverride(SceneObject& instance, const JsonValue& entry,
         target->SetActive(entry["active"].get<bool>());
     }
     ReadTransform(*target, entry, targetPath);
-    if (entry.contains("stretch") || entry.contains("anchor") || entry.contains("size") ||
-        entry.contains("offset")) {
+    if (HasLayout(entry)) {
         if (!target->GetComponent<UiRect>())
             Fail(targetPath, "a layout needs a UiRect on the object");
         ReadLayout(*target, entry, targetPath);
@@ -408,13 +420,16 @@ void TreeReader::ReadOverride(SceneObject& instance, const JsonValue& entry,
         Fail(where, Quoted(targetPath) + " has " + std::to_string(candidates.size()) + " " +
                         Quoted(type) + " components: say which with \"index\"");
     }
-    Component& component = *candidates[index];
-    const std::string componentWhere = targetPath + " [" + type + "]";
+    ReadComponentEntry(*candidates[index], entry, targetPath + " [" + type + "]");
+}
+
+// What a component entry and an override of one both set.
+void TreeReader::ReadComponentEntry(Component& component, const JsonValue& entry, const std::string& where) {
     if (entry.contains("enabled")) {
-        if (!entry["enabled"].is_boolean()) Fail(componentWhere, "\"enabled\" must be a boolean");
+        if (!entry["enabled"].is_boolean()) Fail(where, "\"enabled\" must be a boolean");
         component.SetEnabled(entry["enabled"].get<bool>());
     }
-    if (entry.contains("fields")) ApplyFields(component, entry["fields"], componentWhere);
+    if (entry.contains("fields")) ApplyFields(component, entry["fields"], where);
 }
 
 void TreeReader::ReadLayout(SceneObject& object, const JsonValue& j, const std::string& path) {
@@ -425,8 +440,8 @@ void TreeReader::ReadLayout(SceneObject& object, const JsonValue& j, const std::
         if (!fields_->Field(j[key], MakeFieldRef(key, out, FieldFlags::None), {&root, key}))
             throw ContentError(file_ + ": " + fields_->Error());
     };
-    const bool box = j.contains("anchor") || j.contains("size") || j.contains("offset");
-    if (j.contains("stretch")) {
+    const bool box = HasBox(j);
+    if (j.contains(kStretchKey)) {
         if (box) Fail(path, "\"stretch\" and \"anchor\", \"size\", \"offset\" exclude each other");
         const JsonValue& stretch = j["stretch"];
         glm::vec4 margins{0.0f};

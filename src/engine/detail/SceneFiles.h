@@ -109,6 +109,7 @@ private:
                                               int depth);
     void ReadOverride(SceneObject& instance, const JsonValue& entry, const std::string& where);
     void ReadComponents(SceneObject& object, const JsonValue& list, const std::string& path);
+    void ReadComponentEntry(Component& component, const JsonValue& entry, const std::string& where);
     void ReadTransform(SceneObject& object, const JsonValue& j, const std::string& path);
     void ReadLayout(SceneObject& object, const JsonValue& j, const std::string& path);
     void Resolve(const PendingRef& ref);

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Handle.h"
+#include "engine/Time.h"
 #include "engine/Tween.h"
 
 namespace Engine {
@@ -22,9 +23,9 @@ struct TweenState {
     EEase ease = EEase::QuadraticOut;
     glm::vec3 to{0.0f};  // positions, scales, or Euler degrees
     glm::vec3 from{0.0f};  // read from the target when the delay is over
-    float duration = 0.0f;  // game seconds
-    float delay = 0.0f;
-    float elapsed = 0.0f;  // including the delay
+    Ticks duration = 0;  // game time
+    Ticks delay = 0;
+    Ticks addedAt = 0;  // the game time when it was added; it runs from there, delay first
     bool started = false;  // `from` has been read
     std::function<void()> onComplete;
 };

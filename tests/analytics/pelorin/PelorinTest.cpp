@@ -144,7 +144,7 @@ TEST_F(PelorinTest, UnansweredPingDoesNotHoldUpFrames) {
     world.Frames(120);
     // Had a frame waited for the reply, the server would have given up holding it by now.
     EXPECT_FALSE(server.GaveUp());
-    EXPECT_EQ(world.World().Http().Running(), 1);
+    EXPECT_EQ(world.World().GetHttp().Running(), 1);
     EXPECT_FALSE(log.Contains("Pinged pelorin event"));
 
     server.Release();
