@@ -90,6 +90,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint8_t phases_ = AllPhases;
+    // ExecutionOrder() as it was at the creation step: the call lists are sorted on it, where a
+    // virtual call per comparison cost more than the rest of the sort.
+    int order_ = 0;
     uint64_t sequence_ = 0;  // creation order, breaks ties between equal execution orders
 };
 
@@ -129,4 +132,5 @@ namespace Engine {
 inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
 }
+
 }  // namespace Engine

@@ -190,9 +190,8 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
     std::vector<Component*> awake;
     for (SceneObject* tree : trees)
         if (tree->IsAlive()) CollectAwake(*tree, awake);
-    std::stable_sort(awake.begin(), awake.end(), [](const Component* a, const Component* b) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    });
+    std::stable_sort(awake.begin(), awake.end(),
+                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     for (Component* c : awake) DestroyComponent(*c);
 }
 
@@ -247,9 +246,11 @@ void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {
 }
 
 void World::AwakeAndQueue(std::vector<Component*>& woken) {
-    for (Component* c : woken) c->sequence_ = nextSequence_++;
-    std::stable_sort(woken.begin(), woken.end(),
-                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : woken) {
+        c->order_ = c->ExecutionOrder();
+        c->sequence_ = nextSequence_++;
+    }
+    std::stable_sort(woken.begin(), woken.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -279,8 +280,7 @@ void World::OnActivated(SceneObject& object) {
 // Execution order, then creation order: a total order, so sorting needs no stable (allocating)
 // variant.
 bool World::RunsBefore(const Component* a, const Component* b) {
-    const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
 }
 
 void World::RunPendingStarts() {
