@@ -30,7 +30,7 @@ Camera* Camera::Main() {
     Camera* found = nullptr;
     world->ForEachActiveComponent([&found](Component& c) {
         if (found || !c.Enabled()) return;
-        auto* camera = dynamic_cast<Camera*>(&c);
+        auto* camera = ComponentCast<Camera>(&c);
         if (camera && camera->isMain) found = camera;
     });
     return found;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/Fields.h"
 #include "engine/Handle.h"
@@ -133,4 +134,15 @@ inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
 }
 
+// dynamic_cast for the lookups by class that every frame and every load make. A final class is
+// only ever itself, so one comparison of the exact class settles it, where dynamic_cast walks the
+// class hierarchy and compares names at each step.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 }  // namespace Engine

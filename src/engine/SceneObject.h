@@ -108,7 +108,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 template <class T>
@@ -116,7 +116,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 template <class T>
@@ -131,7 +131,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) 
     if (!IsAlive() || (!includeInactive && !activeInHierarchy_)) return;
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
 }
 template <class T>

@@ -62,7 +62,7 @@ public:
     std::vector<T*> FindAll() {
         std::vector<T*> out;
         ForEachActiveComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(&c)) out.push_back(t);
         });
         return out;
     }
@@ -70,7 +70,7 @@ public:
     T* FindFirst() {
         T* found = nullptr;
         ForEachActiveComponent([&](Component& c) {
-            if (!found) found = dynamic_cast<T*>(&c);
+            if (!found) found = ComponentCast<T>(&c);
         });
         return found;
     }
