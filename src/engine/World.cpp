@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/Component.h"
 #include "engine/Guard.h"
@@ -277,12 +278,6 @@ void World::OnActivated(SceneObject& object) {
     AwakeAndQueue(woken);
 }
 
-// Execution order, then creation order: a total order, so sorting needs no stable (allocating)
-// variant.
-bool World::RunsBefore(const Component* a, const Component* b) {
-    return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
-}
-
 void World::RunPendingStarts() {
     const uint64_t activity = Component::ActivityVersion();
     if (!startsQueued_ && startsCheckedAt_ == activity) return;
@@ -312,7 +307,16 @@ void World::RunPendingStarts() {
 
 void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
-    std::sort(live_.begin(), live_.end(), RunsBefore);
+    // The list was sorted at the last rebuild and the components awoken since stand behind it:
+    // only those are sorted, then merged in, instead of sorting the whole scene again.
+    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBefore);
+    if (sortedEnd != live_.end()) {
+        std::sort(sortedEnd, live_.end(), RunsBefore);
+        merged_.clear();
+        merged_.reserve(live_.size());
+        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBefore);
+        live_.swap(merged_);
+    }
     updating_.clear();
     fixedUpdating_.clear();
     for (Component* c : live_) {

@@ -140,7 +140,11 @@ private:
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
-    static bool RunsBefore(const Component* a, const Component* b);
+    // Execution order, then creation order: a total order, so sorting needs no stable
+    // (allocating) variant.
+    static bool RunsBefore(const Component* a, const Component* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+    }
     void AttachRoot(std::unique_ptr<SceneObject> root);
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);  // named "(Clone)"
 
@@ -162,6 +166,7 @@ private:
     std::vector<Component*> live_;  // awake components, sorted by execution order
     std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
     std::vector<Component*> fixedUpdating_;  // ... FixedUpdate
+    std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;
