@@ -239,8 +239,9 @@ glm::vec4 ColorGradient::Evaluate(float t) const {
 
 Component* UiEvents::HitTest(World& world, glm::vec2 point) {
     canvases_.clear();
-    world.ForEachActiveComponent([this](Component& c) {
+    world.VisitActive([this](Component& c) {
         if (auto* canvas = ComponentCast<Canvas>(&c); canvas && canvas->Enabled()) canvases_.push_back(canvas);
+        return true;
     });
     // Insertion sort: stable (scene order breaks ties) and allocation-free for a handful of canvases.
     for (size_t i = 1; i < canvases_.size(); ++i)

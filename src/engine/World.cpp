@@ -226,17 +226,11 @@ SceneObject* World::Find(std::string_view path) {
     return nullptr;
 }
 
-namespace {
-void VisitActive(SceneObject& object, const std::function<void(Component&)>& visit) {
-    if (!object.ActiveInHierarchy()) return;
-    for (const auto& c : object.Components())
-        if (c->IsAlive()) visit(*c);
-    for (size_t i = 0; i < object.ChildCount(); ++i) VisitActive(*object.Child(i), visit);
-}
-}  // namespace
-
 void World::ForEachActiveComponent(const std::function<void(Component&)>& visit) {
-    for (size_t i = 0; i < roots_.size(); ++i) VisitActive(*roots_[i], visit);
+    VisitActive([&visit](Component& c) {
+        visit(c);
+        return true;
+    });
 }
 
 void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {

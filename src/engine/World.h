@@ -61,20 +61,25 @@ public:
     template <class T>
     std::vector<T*> FindAll() {
         std::vector<T*> out;
-        ForEachActiveComponent([&](Component& c) {
+        VisitActive([&](Component& c) {
             if (auto* t = ComponentCast<T>(&c)) out.push_back(t);
+            return true;
         });
         return out;
     }
     template <class T>
     T* FindFirst() {
         T* found = nullptr;
-        ForEachActiveComponent([&](Component& c) {
-            if (!found) found = ComponentCast<T>(&c);
-        });
+        VisitActive([&](Component& c) { return !(found = ComponentCast<T>(&c)); });
         return found;
     }
     void ForEachActiveComponent(const std::function<void(Component&)>& visit);
+    // The same walk inlined for the engine's own lookups; `visit` returns false to stop it.
+    template <class Visit>
+    void VisitActive(Visit&& visit) {
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (!VisitActiveTree(*roots_[i], visit)) return;
+    }
 
     // Scenes. The build's scene list maps an index to a scene file (relative to the assets root).
     void SetBuildScenes(std::vector<std::string> scenePaths);
@@ -146,6 +151,15 @@ private:
         return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
     }
     void AttachRoot(std::unique_ptr<SceneObject> root);
+    template <class Visit>
+    static bool VisitActiveTree(SceneObject& object, Visit& visit) {
+        if (!object.ActiveInHierarchy()) return true;
+        for (const auto& c : object.Components())
+            if (c->IsAlive() && !visit(*c)) return false;
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+            if (!VisitActiveTree(*object.Child(i), visit)) return false;
+        return true;
+    }
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);  // named "(Clone)"
 
     Time time_;
