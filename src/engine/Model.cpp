@@ -12,6 +12,8 @@
 #include <utility>
 
 #include <glm/geometric.hpp>
+// The reader is compiled here, from the library's header (see CMakeLists.txt).
+#define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
 #include "engine/Material.h"
