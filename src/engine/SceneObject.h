@@ -73,6 +73,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     // For tree builders (files, copies): appends a child that has no parent and no world yet.
     void AttachChild(std::unique_ptr<SceneObject> child);
+    void Reserve(size_t components, size_t children) {  // a builder that knows the counts
+        components_.reserve(components);
+        children_.reserve(children);
+    }
 
     World* GetWorld() const { return world_; }
     bool IsDormant() const { return world_ == nullptr; }  // template trees: never called back
