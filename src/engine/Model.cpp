@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,14 +21,20 @@
 namespace Engine {
 namespace {
 
+// The C library's stream: a start reads every model through here, and an ifstream's set-up cost
+// more than the read.
 bool ReadText(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+    bool ok = std::fseek(in, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(in) : -1;
+    ok = size >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), in) == out.size();
+    }
+    std::fclose(in);
+    return ok;
 }
 
 // tinyobjloader's ear clipping costs the square of a face's corners (a face of 200,000 took a
