@@ -12,10 +12,15 @@ their outward normal and carry that normal, so the models are flat-shaded as the
 Besides the models, assets/Models/bounds.json lists each model's axis-aligned box, which the
 item templates use for their colliders. The output is deterministic: running the script again
 leaves the committed files unchanged.
+
+The game reads each model's packed form (Safe.mesh beside Safe.obj), which build/pack-models
+writes from the OBJ and MTL: this script runs it when it has been built, and the test suite fails
+while a packed form is older than its model.
 """
 import json
 import math
 import os
+import subprocess
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Models")
 
@@ -582,6 +587,11 @@ def main():
     with open(os.path.join(ROOT, "bounds.json"), "w", newline="\n") as f:
         json.dump(bounds, f, indent=1, sort_keys=True)
         f.write("\n")
+    packer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "pack-models")
+    if os.path.exists(packer):
+        subprocess.run([packer, ROOT], check=True)
+    else:
+        print("build/pack-models is not built: build it and run it on assets/Models before committing")
 
 
 if __name__ == "__main__":

@@ -28,10 +28,10 @@ Camera* Camera::Main() {
     World* world = World::CurrentOrNull();
     if (!world) return nullptr;
     Camera* found = nullptr;
-    world->ForEachActiveComponent([&found](Component& c) {
-        if (found || !c.Enabled()) return;
-        auto* camera = dynamic_cast<Camera*>(&c);
+    world->VisitActive([&found](Component& c) {
+        auto* camera = c.Enabled() ? ComponentCast<Camera>(&c) : nullptr;
         if (camera && camera->isMain) found = camera;
+        return !found;
     });
     return found;
 }

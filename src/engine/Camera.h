@@ -22,7 +22,7 @@ struct Ray {
 };
 
 // Looks along its object's +Z with +Y up; world +X shows on the right of the screen.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     bool orthographic = false;
     float fieldOfView = 60.0f;  // vertical, degrees
@@ -43,7 +43,7 @@ public:
 };
 
 // One directional light for the scene plus ambient light; the first active one is used.
-class Light : public Component {
+class Light final : public Component {
 public:
     glm::vec3 color{1.0f, 0.97f, 0.9f};
     float intensity = 1.0f;
@@ -72,7 +72,7 @@ Bounds PrimitiveBounds(EPrimitive primitive);
 // sub-mesh past the last slot uses the last slot; with no slots, or an empty one, `color` is used.
 // A renderer of a model whose slots are left empty in the scene gets the model's own materials
 // (its MTL colours) when it wakes, so code that swaps slots finds one per sub-mesh.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     EPrimitive mesh = EPrimitive::Box;
     std::string model;  // "Models/Safe.obj" below the assets root; empty: the primitive `mesh`

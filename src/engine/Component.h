@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/Fields.h"
 #include "engine/Handle.h"
@@ -90,6 +92,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint8_t phases_ = AllPhases;
+    // ExecutionOrder() as it was at the creation step: the call lists are sorted on it, where a
+    // virtual call per comparison cost more than the rest of the sort.
+    int order_ = 0;
     uint64_t sequence_ = 0;  // creation order, breaks ties between equal execution orders
 };
 
@@ -128,5 +133,30 @@ void StampPhases(Component& component) {
 namespace Engine {
 inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
+}
+
+namespace detail {
+// Where the outcome of a cast from a component of class `type` to `target` is remembered:
+// kCastUnknown until it is first worked out, kCastFails, or the offset to add to the pointer.
+inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN, kCastFails = PTRDIFF_MIN + 1;
+std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& type);
+}  // namespace detail
+
+// dynamic_cast for the lookups by class that every frame and every load make, where dynamic_cast
+// walks the class hierarchy comparing names at each step. A final class is only ever itself, so
+// one comparison of the exact class settles it. For a base class the outcome depends on the most
+// derived class alone, so it is worked out once per pair of classes and then looked up.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        std::ptrdiff_t& outcome = detail::CastOutcome(typeid(T), typeid(*c));
+        if (outcome == detail::kCastUnknown) {
+            T* cast = dynamic_cast<T*>(c);
+            outcome = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : detail::kCastFails;
+        }
+        return outcome == detail::kCastFails ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + outcome);
+    }
 }
 }  // namespace Engine

@@ -1,14 +1,19 @@
 #include "engine/Model.h"
 
+#include <bit>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <glm/geometric.hpp>
+// The reader is compiled here, from the library's header (see CMakeLists.txt).
+#define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
 #include "engine/Material.h"
@@ -16,12 +21,49 @@
 namespace Engine {
 namespace {
 
+// The C library's stream: a start reads every model through here, and an ifstream's set-up cost
+// more than the read.
 bool ReadText(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
+    bool ok = std::fseek(in, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(in) : -1;
+    ok = size >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), in) == out.size();
+    }
+    std::fclose(in);
+    return ok;
+}
+
+// tinyobjloader's ear clipping costs the square of a face's corners (a face of 200,000 took a
+// minute and a half), so a face past the limit is refused before it gets there.
+bool FacesWithinLimit(std::string_view objText, std::string_view name, std::string& error) {
+    size_t line = 0;
+    for (size_t start = 0; start < objText.size();) {
+        size_t end = objText.find('\n', start);
+        if (end == std::string_view::npos) end = objText.size();
+        ++line;
+        std::string_view text = objText.substr(start, end - start);
+        start = end + 1;
+        const size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos || text.size() < first + 2 || text[first] != 'f' ||
+            (text[first + 1] != ' ' && text[first + 1] != '\t'))
+            continue;
+        size_t corners = 0;
+        bool inWord = false;
+        for (size_t i = first + 1; i < text.size(); ++i) {
+            const bool space = text[i] == ' ' || text[i] == '\t' || text[i] == '\r';
+            if (!space && !inWord) ++corners;
+            inWord = !space;
+        }
+        if (corners > Model::kMostFaceCorners) {
+            error = std::string(name) + ":" + std::to_string(line) + ": a face of " + std::to_string(corners) +
+                    " corners; a face may have at most " + std::to_string(Model::kMostFaceCorners);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -55,6 +97,7 @@ size_t Model::TriangleCount() const {
 
 std::shared_ptr<const Model> Model::Parse(std::string_view objText, std::string_view mtlText,
                                           std::string_view name, std::string& error) {
+    if (!FacesWithinLimit(objText, name, error)) return nullptr;
     tinyobj::ObjReaderConfig config;
     config.triangulate = true;
     config.vertex_color = false;
@@ -196,6 +239,13 @@ std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRo
 }
 
 std::shared_ptr<const Model> Model::Load(const std::filesystem::path& file, std::string& error) {
+    const std::filesystem::path packed = PackedPath(file);
+    std::string bytes;
+    if (packed != file && ReadText(packed, bytes)) return Unpack(bytes, packed.filename().string(), error);
+    return LoadSource(file, error);
+}
+
+std::shared_ptr<const Model> Model::LoadSource(const std::filesystem::path& file, std::string& error) {
     const std::string name = file.filename().string();
     std::string obj;
     if (!ReadText(file, obj)) {
@@ -216,6 +266,117 @@ std::shared_ptr<const Model> Model::Load(const std::filesystem::path& file, std:
         }
     }
     return Parse(obj, mtl, name, error);
+}
+
+// The packed form, in little-endian numbers throughout:
+//   "GAMESH1\n", u32 sub-mesh count, f32 bounds min[3] max[3], then per sub-mesh:
+//   u32 name length, the name's bytes, f32 colour[4], u32 vertex count, u32 index count,
+//   f32 vertices[count][position 3, normal 3], u32 indices[count].
+// Every platform the game ships on (x86-64, arm64, wasm32) is little-endian, so the numbers are
+// copied as they lie.
+static_assert(std::endian::native == std::endian::little, "the packed model form is little-endian");
+static_assert(sizeof(ModelVertex) == 6 * sizeof(float) && std::is_trivially_copyable_v<ModelVertex>);
+
+namespace {
+
+constexpr std::string_view kPackedMagic{"GAMESH1\n"};
+
+class PackWriter {
+public:
+    explicit PackWriter(std::string& out) : out_(out) {}
+    void Bytes(const void* data, size_t size) { out_.append(static_cast<const char*>(data), size); }
+    void U32(size_t value) {
+        const auto v = static_cast<uint32_t>(value);
+        Bytes(&v, sizeof v);
+    }
+    void Vec(const float* values, int count) { Bytes(values, sizeof(float) * size_t(count)); }
+
+private:
+    std::string& out_;
+};
+
+class PackReader {
+public:
+    explicit PackReader(std::string_view bytes) : bytes_(bytes) {}
+    bool Bytes(void* out, size_t size) {
+        if (size > bytes_.size() - at_) return false;
+        if (size) std::memcpy(out, bytes_.data() + at_, size);
+        at_ += size;
+        return true;
+    }
+    bool U32(uint32_t& value) { return Bytes(&value, sizeof value); }
+    // A count of `each`-byte items that the rest of the bytes can hold.
+    bool Count(uint32_t& count, size_t each) { return U32(count) && count <= (bytes_.size() - at_) / each; }
+    bool Vec(float* values, int count) { return Bytes(values, sizeof(float) * size_t(count)); }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+std::filesystem::path Model::PackedPath(const std::filesystem::path& file) {
+    std::filesystem::path packed = file;
+    return packed.replace_extension(".mesh");
+}
+
+std::string Model::Pack() const {
+    std::string out;
+    PackWriter w(out);
+    w.Bytes(kPackedMagic.data(), kPackedMagic.size());
+    w.U32(subMeshes_.size());
+    w.Vec(&min_.x, 3);
+    w.Vec(&max_.x, 3);
+    for (const SubMesh& sub : subMeshes_) {
+        w.U32(sub.material.size());
+        w.Bytes(sub.material.data(), sub.material.size());
+        w.Vec(&sub.color.x, 4);
+        w.U32(sub.vertices.size());
+        w.U32(sub.indices.size());
+        w.Bytes(sub.vertices.data(), sub.vertices.size() * sizeof(ModelVertex));
+        w.Bytes(sub.indices.data(), sub.indices.size() * sizeof(uint32_t));
+    }
+    return out;
+}
+
+std::shared_ptr<const Model> Model::Unpack(std::string_view bytes, std::string_view name, std::string& error) {
+    auto fail = [&](const char* why) {
+        error = std::string(name) + ": " + why;
+        return nullptr;
+    };
+    PackReader r(bytes);
+    char magic[kPackedMagic.size()];
+    if (!r.Bytes(magic, sizeof magic) || std::string_view(magic, sizeof magic) != kPackedMagic)
+        return fail("not a packed model (tools/pack-models.cpp writes it again from its OBJ)");
+    auto model = std::make_shared<Model>();
+    uint32_t subMeshes = 0;
+    if (!r.Count(subMeshes, 7 * sizeof(uint32_t)) || !r.Vec(&model->min_.x, 3) || !r.Vec(&model->max_.x, 3))
+        return fail("the packed model is cut short");
+    if (subMeshes == 0) return fail("no triangles");
+    model->subMeshes_.resize(subMeshes);
+    for (SubMesh& sub : model->subMeshes_) {
+        uint32_t nameSize = 0, vertices = 0, indices = 0;
+        if (!r.Count(nameSize, 1)) return fail("the packed model is cut short");
+        sub.material.resize(nameSize);
+        if (!r.Bytes(sub.material.data(), nameSize) || !r.Vec(&sub.color.x, 4) ||
+            !r.Count(vertices, sizeof(ModelVertex)) || !r.Count(indices, sizeof(uint32_t)))
+            return fail("the packed model is cut short");
+        sub.vertices.resize(vertices);
+        sub.indices.resize(indices);
+        if (!r.Bytes(sub.vertices.data(), vertices * sizeof(ModelVertex)) ||
+            !r.Bytes(sub.indices.data(), indices * sizeof(uint32_t)))
+            return fail("the packed model is cut short");
+        if (indices % 3 != 0) return fail("a sub-mesh's indices are not whole triangles");
+        for (uint32_t index : sub.indices)
+            if (index >= vertices) return fail("a face refers to a vertex that does not exist");
+        for (const ModelVertex& v : sub.vertices)
+            if (!Finite(v.position) || !Finite(v.normal)) return fail("a vertex is not a finite number");
+    }
+    if (!r.AtEnd()) return fail("the packed model has bytes past its end");
+    model->MakeDefaultMaterials();
+    return model;
 }
 
 }  // namespace Engine

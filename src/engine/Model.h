@@ -2,6 +2,10 @@
 // A mesh read from a Wavefront OBJ file with its MTL colours: one sub-mesh per material, in the
 // order the materials first appear, so a mesh renderer's material slot i can stand in for
 // sub-mesh i. Faces keep the normals the file gives them (our models are flat-shaded).
+//
+// The OBJ and MTL are the source; beside each shipped model lies its packed form ("Safe.obj" ->
+// "Safe.mesh", written by tools/pack-models.cpp from the parsed source), which a start reads
+// without parsing any text. A test fails when a packed form no longer matches its source.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,12 +39,22 @@ public:
     size_t TriangleCount() const;
 
     // Parses OBJ text with the text of its material library. Null, with the reason in `error`
-    // (prefixed by `name`), when the text is not a usable mesh.
+    // (prefixed by `name`), when the text is not a usable mesh. A face of more than
+    // kMostFaceCorners corners is refused with its line: its triangulation costs the square of
+    // its corners.
     static std::shared_ptr<const Model> Parse(std::string_view objText, std::string_view mtlText,
                                               std::string_view name, std::string& error);
-    // Reads `file` and the material library it names from the same folder (only a plain file
-    // name is accepted there, so a model cannot reach outside its folder).
+    static constexpr size_t kMostFaceCorners = 1024;
+    // The packed form of `file` when it has one, else the source (LoadSource).
     static std::shared_ptr<const Model> Load(const std::filesystem::path& file, std::string& error);
+    // Reads the OBJ `file` and the material library it names from the same folder (only a plain
+    // file name is accepted there, so a model cannot reach outside its folder).
+    static std::shared_ptr<const Model> LoadSource(const std::filesystem::path& file, std::string& error);
+
+    static std::filesystem::path PackedPath(const std::filesystem::path& file);  // "X.obj" -> "X.mesh"
+    std::string Pack() const;  // the packed form's bytes
+    // Null, with the reason in `error` (prefixed by `name`), for bytes that are not a packed model.
+    static std::shared_ptr<const Model> Unpack(std::string_view bytes, std::string_view name, std::string& error);
     // The model at `path` below `assetsRoot`, read on first use and then shared for the rest of
     // the process (a failure too is remembered, so it is reported once per caller, not re-read).
     // A path that would leave the assets root is refused.

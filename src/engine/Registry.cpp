@@ -13,6 +13,9 @@ struct Tables {
     std::map<std::string, AssetFactory, std::less<>> assets;
     std::unordered_map<std::type_index, std::string> names;
     std::unordered_map<std::type_index, ComponentFactory> componentsByType;
+    // The same factories by the address of the class's type_info, which copies of trees ask for
+    // once per component: that costs no hash of the class name.
+    std::unordered_map<const std::type_info*, const ComponentFactory*> factoryAt;
 };
 Tables& Get() {
     static Tables tables;
@@ -36,9 +39,13 @@ std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
     return it == Get().components.end() ? nullptr : it->second();
 }
 
-std::unique_ptr<Engine::Component> CreateComponentOf(std::type_index type) {
-    auto it = Get().componentsByType.find(type);
-    return it == Get().componentsByType.end() ? nullptr : it->second();
+std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type) {
+    Tables& t = Get();
+    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return (*seen->second)();
+    auto it = t.componentsByType.find(type);
+    if (it == t.componentsByType.end()) return nullptr;
+    t.factoryAt.emplace(&type, &it->second);  // map nodes stay put; a new registration assigns in place
+    return it->second();
 }
 
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {

@@ -26,7 +26,7 @@ void AddComponent(const std::string& name, std::type_index type, ComponentFactor
 void AddAsset(const std::string& name, std::type_index type, AssetFactory factory);
 std::unique_ptr<Component> CreateComponent(const std::string& name);  // nullptr if unknown
 // One more of a registered class, found without its name (copies of trees); nullptr if unknown.
-std::unique_ptr<Component> CreateComponentOf(std::type_index type);
+std::unique_ptr<Component> CreateComponentOf(const std::type_info& type);
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr if unknown
 const std::string& NameOf(std::type_index type);  // "" if unregistered
 

@@ -126,8 +126,9 @@ std::shared_ptr<ConfigAsset> Resources::RequireAsset(std::string_view requested,
     return asset;
 }
 
-std::vector<std::string> Resources::ListFolder(std::string_view folder) const {
-    std::vector<std::string> names;
+const std::vector<std::string>& Resources::ListFolder(std::string_view folder) const {
+    if (auto listed = listings_.find(folder); listed != listings_.end()) return listed->second;
+    std::vector<std::string>& names = listings_[std::string(folder)];
     const fs::path dir = Resolve(folder, "");
     std::error_code ec;
     if (dir.empty() || !fs::is_directory(dir, ec)) return names;

@@ -82,12 +82,15 @@ private:
     const Template& RequireTemplate(std::string_view path, int baseDepth,
                                     const ParsedFile* parsed = nullptr);
     std::shared_ptr<ConfigAsset> RequireAsset(std::string_view path, const ParsedFile* parsed = nullptr);
-    std::vector<std::string> ListFolder(std::string_view folder) const;  // resource paths, sorted
+    // Resource paths, sorted. Listed once per folder: the game asks again at every round, and
+    // the shipped resources do not change while it runs.
+    const std::vector<std::string>& ListFolder(std::string_view folder) const;
 
     std::filesystem::path assetsRoot_;
     std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> assets_;
     std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> templatesLoading_;
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> listings_;
     std::unique_ptr<detail::SceneCache> scenes_;  // scene files already built, see SceneCache
     int nesting_ = 0;  // objects being read and files being loaded right now, see NestingGuard
 };

@@ -73,6 +73,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     // For tree builders (files, copies): appends a child that has no parent and no world yet.
     void AttachChild(std::unique_ptr<SceneObject> child);
+    void Reserve(size_t components, size_t children) {  // a builder that knows the counts
+        components_.reserve(components);
+        children_.reserve(children);
+    }
 
     World* GetWorld() const { return world_; }
     bool IsDormant() const { return world_ == nullptr; }  // template trees: never called back
@@ -108,7 +112,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 template <class T>
@@ -116,7 +120,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 template <class T>
@@ -131,7 +135,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) 
     if (!IsAlive() || (!includeInactive && !activeInHierarchy_)) return;
     for (const auto& c : components_)
         if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
 }
 template <class T>

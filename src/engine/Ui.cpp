@@ -61,8 +61,9 @@ Placement PlaceRect(const UiRect& r) {
 
 // 0: lets taps through; a widget of a higher rank wins over one of a lower rank on its object.
 int BlockingRank(const Component& c) {
-    if (dynamic_cast<const Button*>(&c) || dynamic_cast<const Slider*>(&c)) return 2;
-    if (auto* image = dynamic_cast<const Image*>(&c); image && image->raycastTarget) return 1;
+    const std::type_info& type = typeid(c);
+    if (type == typeid(Button) || type == typeid(Slider)) return 2;
+    if (type == typeid(Image) && static_cast<const Image&>(c).raycastTarget) return 1;
     return 0;
 }
 
@@ -238,8 +239,9 @@ glm::vec4 ColorGradient::Evaluate(float t) const {
 
 Component* UiEvents::HitTest(World& world, glm::vec2 point) {
     canvases_.clear();
-    world.ForEachActiveComponent([this](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && canvas->Enabled()) canvases_.push_back(canvas);
+    world.VisitActive([this](Component& c) {
+        if (auto* canvas = ComponentCast<Canvas>(&c); canvas && canvas->Enabled()) canvases_.push_back(canvas);
+        return true;
     });
     // Insertion sort: stable (scene order breaks ties) and allocation-free for a handful of canvases.
     for (size_t i = 1; i < canvases_.size(); ++i)
@@ -259,10 +261,10 @@ void UiEvents::Process(World& world, Input& input) {
         if (Component* hit = HitTest(world, point)) {
             // A greyed-out button is still in the way: the tap is not the scene's either.
             input.downOnUi_ = true;
-            if (auto* button = dynamic_cast<Button*>(hit); button && button->interactable) {
+            if (auto* button = ComponentCast<Button>(hit); button && button->interactable) {
                 button->pressed_ = true;
                 pressed_ = Ref<Button>(button);
-            } else if (auto* slider = dynamic_cast<Slider*>(hit); slider && slider->interactable) {
+            } else if (auto* slider = ComponentCast<Slider>(hit); slider && slider->interactable) {
                 dragging_ = Ref<Slider>(slider);
                 Drag(*slider, point);
             }

@@ -29,7 +29,7 @@ struct Rect {
 };
 
 // The root of a UI tree; covers the whole screen in reference pixels.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int sortOrder = 0;
     void VisitFields(FieldVisitor& v) override { v("sortOrder", sortOrder); }
@@ -42,7 +42,7 @@ public:
 // Objects without a rect between two rects shift what is below them too. So that a move tween to
 // another panel's world position lands on that panel, give panels that trade places the same
 // anchors and offsets and set them apart by their local positions.
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
@@ -71,7 +71,7 @@ struct EnumNames<EFill> {
         {EFill::None, "None"}, {EFill::Horizontal, "Horizontal"}, {EFill::Vertical, "Vertical"}, {EFill::Radial, "Radial"}};
 };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     glm::vec4 color{1.0f};  // tint
     std::string sprite;  // PNG below the assets root ("Sprites/coin.png"); empty: a plain box
@@ -99,7 +99,7 @@ struct EnumNames<EAlign> {
         {EAlign::BottomLeft, "BottomLeft"}, {EAlign::Bottom, "Bottom"}, {EAlign::BottomRight, "BottomRight"}};
 };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;  // '\n' breaks lines; long lines wrap to the rectangle when wrap is on
     float fontSize = 48.0f;  // reference pixels
@@ -118,7 +118,7 @@ public:
 // disabledSprite or a picture given with SetPicture other than its own (the image's picture
 // before the first SetPicture), it is tinted with normalColor instead. A button made
 // non-interactable while it shows its own picture is still greyed out by disabledColor.
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     glm::vec4 normalColor{1.0f};
@@ -148,7 +148,7 @@ private:
 };
 
 // A horizontal slider; its fill is drawn from minValue to value.
-class Slider : public Component {
+class Slider final : public Component {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;

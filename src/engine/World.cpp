@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/Component.h"
 #include "engine/Guard.h"
@@ -190,9 +191,8 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
     std::vector<Component*> awake;
     for (SceneObject* tree : trees)
         if (tree->IsAlive()) CollectAwake(*tree, awake);
-    std::stable_sort(awake.begin(), awake.end(), [](const Component* a, const Component* b) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    });
+    std::stable_sort(awake.begin(), awake.end(),
+                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     for (Component* c : awake) DestroyComponent(*c);
 }
 
@@ -226,17 +226,11 @@ SceneObject* World::Find(std::string_view path) {
     return nullptr;
 }
 
-namespace {
-void VisitActive(SceneObject& object, const std::function<void(Component&)>& visit) {
-    if (!object.ActiveInHierarchy()) return;
-    for (const auto& c : object.Components())
-        if (c->IsAlive()) visit(*c);
-    for (size_t i = 0; i < object.ChildCount(); ++i) VisitActive(*object.Child(i), visit);
-}
-}  // namespace
-
 void World::ForEachActiveComponent(const std::function<void(Component&)>& visit) {
-    for (size_t i = 0; i < roots_.size(); ++i) VisitActive(*roots_[i], visit);
+    VisitActive([&visit](Component& c) {
+        visit(c);
+        return true;
+    });
 }
 
 void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {
@@ -247,9 +241,11 @@ void World::WakeTree(SceneObject& object, std::vector<Component*>& woken) {
 }
 
 void World::AwakeAndQueue(std::vector<Component*>& woken) {
-    for (Component* c : woken) c->sequence_ = nextSequence_++;
-    std::stable_sort(woken.begin(), woken.end(),
-                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : woken) {
+        c->order_ = c->ExecutionOrder();
+        c->sequence_ = nextSequence_++;
+    }
+    std::stable_sort(woken.begin(), woken.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -274,13 +270,6 @@ void World::OnActivated(SceneObject& object) {
     std::vector<Component*> woken;
     WakeTree(object, woken);
     AwakeAndQueue(woken);
-}
-
-// Execution order, then creation order: a total order, so sorting needs no stable (allocating)
-// variant.
-bool World::RunsBefore(const Component* a, const Component* b) {
-    const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
 }
 
 void World::RunPendingStarts() {
@@ -312,7 +301,16 @@ void World::RunPendingStarts() {
 
 void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
-    std::sort(live_.begin(), live_.end(), RunsBefore);
+    // The list was sorted at the last rebuild and the components awoken since stand behind it:
+    // only those are sorted, then merged in, instead of sorting the whole scene again.
+    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBefore);
+    if (sortedEnd != live_.end()) {
+        std::sort(sortedEnd, live_.end(), RunsBefore);
+        merged_.clear();
+        merged_.reserve(live_.size());
+        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBefore);
+        live_.swap(merged_);
+    }
     updating_.clear();
     fixedUpdating_.clear();
     for (Component* c : live_) {

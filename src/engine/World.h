@@ -61,20 +61,25 @@ public:
     template <class T>
     std::vector<T*> FindAll() {
         std::vector<T*> out;
-        ForEachActiveComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        VisitActive([&](Component& c) {
+            if (auto* t = ComponentCast<T>(&c)) out.push_back(t);
+            return true;
         });
         return out;
     }
     template <class T>
     T* FindFirst() {
         T* found = nullptr;
-        ForEachActiveComponent([&](Component& c) {
-            if (!found) found = dynamic_cast<T*>(&c);
-        });
+        VisitActive([&](Component& c) { return !(found = ComponentCast<T>(&c)); });
         return found;
     }
     void ForEachActiveComponent(const std::function<void(Component&)>& visit);
+    // The same walk inlined for the engine's own lookups; `visit` returns false to stop it.
+    template <class Visit>
+    void VisitActive(Visit&& visit) {
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (!VisitActiveTree(*roots_[i], visit)) return;
+    }
 
     // Scenes. The build's scene list maps an index to a scene file (relative to the assets root).
     void SetBuildScenes(std::vector<std::string> scenePaths);
@@ -140,8 +145,21 @@ private:
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
-    static bool RunsBefore(const Component* a, const Component* b);
+    // Execution order, then creation order: a total order, so sorting needs no stable
+    // (allocating) variant.
+    static bool RunsBefore(const Component* a, const Component* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+    }
     void AttachRoot(std::unique_ptr<SceneObject> root);
+    template <class Visit>
+    static bool VisitActiveTree(SceneObject& object, Visit& visit) {
+        if (!object.ActiveInHierarchy()) return true;
+        for (const auto& c : object.Components())
+            if (c->IsAlive() && !visit(*c)) return false;
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+            if (!VisitActiveTree(*object.Child(i), visit)) return false;
+        return true;
+    }
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);  // named "(Clone)"
 
     Time time_;
@@ -162,6 +180,7 @@ private:
     std::vector<Component*> live_;  // awake components, sorted by execution order
     std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
     std::vector<Component*> fixedUpdating_;  // ... FixedUpdate
+    std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;

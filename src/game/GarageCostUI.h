@@ -9,7 +9,7 @@ class Text;
 }
 
 // The label with the round's garage cost (its bid step): "GARAGE COST:" over "$<cost>".
-class GarageCostUI : public Engine::Component {
+class GarageCostUI final : public Engine::Component {
 public:
     void SetCost(int32_t cost);
     void VisitFields(Engine::FieldVisitor& v) override;

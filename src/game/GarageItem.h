@@ -5,7 +5,7 @@
 
 // A sellable item, on every item template and on the items placed in a garage template. Cost
 // above 100 makes it a good item, 100 or less a bad one.
-class GarageItem : public Engine::Component {
+class GarageItem final : public Engine::Component {
 public:
     int32_t cost() const { return _cost; }
     bool isSelected() const { return _isSelected; }

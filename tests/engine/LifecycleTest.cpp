@@ -214,6 +214,27 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsFirstU
     EXPECT_EQ(calls, (std::vector<std::string>{"late.Start", "late.Update"}));
 }
 
+// The call lists merge what joined since their last rebuild into what they held: the result must
+// be the order of a full sort, execution order first and creation order among equals.
+TEST_F(LifecycleTest, ComponentsJoiningInBatchesUpdateInExecutionOrderThenCreationOrder) {
+    LoadScene(kOrderScene);  // early(-5) sys(0) inst(10) boot(500)
+    tw.Frame(0.02);
+    auto add = [&](auto* made, const char* tag) { made->tag = tag; };
+    SceneObject* late = tw.World().CreateObject("Late");
+    add(late->AddComponent<Recorder<500>>(), "late500");
+    add(late->AddComponent<Recorder<-5>>(), "lateMinus5");
+    tw.Frame(0.02);
+    SceneObject* later = tw.World().CreateObject("Later");
+    add(later->AddComponent<Recorder<10>>(), "later10");
+    add(later->AddComponent<Recorder<0>>(), "later0");
+    tw.World().Destroy(tw.World().Find("B"));  // inst and early leave between the batches
+    tw.Frame(0.02);
+    calls.clear();
+    tw.Frame(0.02);
+    EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"lateMinus5.Update", "sys.Update", "later0.Update",
+                                                         "later10.Update", "boot.Update", "late500.Update"}));
+}
+
 TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
     struct Idle : Component {
         int ticks = 0;

@@ -2,9 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/SceneObject.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -113,6 +117,45 @@ TEST_F(SceneObjectTest, ComponentsInChildrenRunDepthFirstInSiblingOrder) {
     std::vector<Tag*> reused{nullptr, nullptr};
     root->GetComponentsInChildren(reused);
     EXPECT_EQ(names(reused), "r b a1 a2 d ");
+}
+
+// A component whose Component part does not start the object: a cast has to move the pointer.
+struct Extra {
+    virtual ~Extra() = default;
+    int before = 7;
+};
+class Mixed : public Extra, public Tag {
+public:
+    using Tag::Tag;
+};
+
+// Lookups by class take shortcuts (one comparison for a final class, a remembered outcome per
+// pair of classes for a base): each must find what dynamic_cast finds, however often it is asked.
+TEST_F(SceneObjectTest, LookupsByClassFindWhatDynamicCastFinds) {
+    static_assert(std::is_final_v<Button> && std::is_final_v<Camera> && std::is_final_v<Canvas>,
+                  "the engine's leaf components are final, so their lookups compare one class");
+    SceneObject* root = tw.World().CreateObject("Root");
+    Tag* tag = root->AddComponent<Tag>("t");
+    Button* button = root->AddComponent<Button>();
+    SceneObject* child = tw.World().CreateObject("Child", root);
+    SubTag* sub = child->AddComponent<SubTag>("s");
+    Mixed* mixed = child->AddComponent<Mixed>("m");
+    ASSERT_NE(static_cast<void*>(mixed), static_cast<void*>(static_cast<Component*>(mixed)));
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first remembered
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(root->GetComponent<Tag>(), tag);
+        EXPECT_EQ(root->GetComponent<Button>(), button);
+        EXPECT_EQ(root->GetComponent<Camera>(), nullptr);
+        EXPECT_EQ(root->GetComponent<SubTag>(), nullptr);
+        EXPECT_EQ(child->GetComponent<Tag>(), sub);
+        EXPECT_EQ(child->GetComponent<Mixed>(), mixed);
+        EXPECT_EQ(child->GetComponent<Button>(), nullptr);
+        EXPECT_EQ(child->GetComponents<Tag>(), (std::vector<Tag*>{sub, mixed}));
+        EXPECT_EQ(tw.World().FindAll<Tag>(), (std::vector<Tag*>{tag, sub, mixed}));
+        EXPECT_EQ(tw.World().FindFirst<Mixed>(), mixed);
+        EXPECT_EQ(tw.World().FindFirst<Button>(), button);
+        EXPECT_EQ(mixed->before, 7);
+    }
 }
 
 }  // namespace

@@ -540,12 +540,28 @@ private:
     std::vector<Pair> pairs_;
 };
 
-void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap);
+// The field lists of the original and the copy at each depth of nested records, kept for the
+// whole copy of a scene so that listing the fields of its hundreds of components and records
+// allocates only while the lists grow.
+struct FieldLists {
+    FieldCollector from, to;
+};
+using FieldScratch = std::vector<std::unique_ptr<FieldLists>>;
+
+FieldLists& ListsAt(FieldScratch& scratch, size_t depth) {
+    while (scratch.size() <= depth) scratch.push_back(std::make_unique<FieldLists>());
+    FieldLists& lists = *scratch[depth];
+    lists.from.fields.clear();
+    lists.to.fields.clear();
+    return lists;
+}
+
+void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth);
 
 void CopyFieldLists(const std::vector<FieldRef>& from, const std::vector<FieldRef>& to,
-                    const Remap& remap) {
+                    const Remap& remap, FieldScratch& scratch, size_t depth) {
     const size_t n = std::min(from.size(), to.size());
-    for (size_t i = 0; i < n; ++i) CopyValue(from[i], to[i], remap);
+    for (size_t i = 0; i < n; ++i) CopyValue(from[i], to[i], remap, scratch, depth);
 }
 
 // Plain values copy as they are; only references, shared assets and nested fields need care.
@@ -554,7 +570,7 @@ void Assign(const FieldRef& from, const FieldRef& to) {
     *static_cast<T*>(to.ptr) = *static_cast<const T*>(from.ptr);
 }
 
-void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
+void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth) {
     switch (from.kind) {
         case FieldKind::Bool: return Assign<bool>(from, to);
         case FieldKind::Int:
@@ -576,17 +592,17 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
             to.ops->setShared(to.ptr, from.ops->getShared(from.ptr));
             break;
         case FieldKind::Struct: {
-            FieldCollector a, b;
-            from.ops->visit(from.ptr, a);
-            to.ops->visit(to.ptr, b);
-            CopyFieldLists(a.fields, b.fields, remap);
+            FieldLists& lists = ListsAt(scratch, depth + 1);
+            from.ops->visit(from.ptr, lists.from);
+            to.ops->visit(to.ptr, lists.to);
+            CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, depth + 1);
             break;
         }
         case FieldKind::List: {
             const size_t n = from.ops->size(from.ptr);
             to.ops->resize(to.ptr, n);
             for (size_t i = 0; i < n; ++i)
-                CopyValue(from.ops->element(from.ptr, i), to.ops->element(to.ptr, i), remap);
+                CopyValue(from.ops->element(from.ptr, i), to.ops->element(to.ptr, i), remap, scratch, depth);
             break;
         }
     }
@@ -595,6 +611,7 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
 std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap,
                                             std::vector<std::pair<Component*, Component*>>& pairs) {
     auto copy = std::make_unique<SceneObject>(src.Name());
+    copy->Reserve(src.Components().size(), src.ChildCount());
     remap.Add(&src, copy.get());
     copy->SetActive(src.ActiveSelf());
     Transform& t = copy->GetTransform();
@@ -624,13 +641,12 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
 namespace {
 void CopyComponentFields(const std::vector<std::pair<Component*, Component*>>& pairs,
                          const Remap& remap) {
-    FieldCollector a, b;
+    FieldScratch scratch;
     for (auto& [from, to] : pairs) {
-        a.fields.clear();
-        b.fields.clear();
-        from->VisitFields(a);
-        to->VisitFields(b);
-        CopyFieldLists(a.fields, b.fields, remap);
+        FieldLists& lists = ListsAt(scratch, 0);
+        from->VisitFields(lists.from);
+        to->VisitFields(lists.to);
+        CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, 0);
     }
 }
 }  // namespace
