@@ -75,7 +75,9 @@ target_link_options(garage-auction PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_GaWebCommand,_GaWebScreenPoint,_GaWebSavedRecord,_GaWebPageHide
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   --pre-js ${page_dir}/page.js
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
+  # The models travel in their packed form only: the OBJ and MTL beside them are their source.
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets" "SHELL:--exclude-file *.obj"
+  "SHELL:--exclude-file *.mtl"
   "SHELL:--preload-file ${GA_WEB_FONTS}@/fonts")
 set_property(TARGET garage-auction APPEND PROPERTY LINK_DEPENDS ${page_dir}/page.js)
 configure_file(${page_dir}/index.html ${GA_WEB_PAGE_DIR}/index.html COPYONLY)
