@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Guard.h"
 #include "engine/detail/CurlApi.h"
 #include "engine/detail/CurlLibrary.h"
+#include "engine/detail/HttpCompletions.h"
 
 namespace Engine {
 namespace {
@@ -125,9 +125,7 @@ struct HttpClient::Impl {
     int pollsWaited = 0;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
     // Completions waiting for the next Poll: finished ones, and requests that could not start.
-    std::vector<std::unique_ptr<Transfer>> finished;
-    std::vector<std::unique_ptr<Transfer>> batch;
-    bool delivering = false;
+    detail::HttpCompletions<Transfer> finished;
 
     explicit Impl(detail::CurlLibrary& lib) : library(lib) {}
     bool HaveLibrary();
@@ -160,7 +158,7 @@ void HttpClient::Impl::Start(std::unique_ptr<Transfer> t) {
             t->response.error = library.Error();
         else
             t->response.error = "cannot start a request (out of memory)";
-        finished.push_back(std::move(t));
+        finished.Add(std::move(t));
         return;
     }
     t->easy = easy;
@@ -169,7 +167,7 @@ void HttpClient::Impl::Start(std::unique_ptr<Transfer> t) {
         curl->easyCleanup(easy);
         t->easy = nullptr;
         t->response.error = curl->multiStrerror(mc);
-        finished.push_back(std::move(t));
+        finished.Add(std::move(t));
         return;
     }
     running.emplace(easy, std::move(t));
@@ -214,21 +212,10 @@ void HttpClient::Poll() {
             d.running.erase(it);
             Finish(*d.curl, *t, msg->data.result);
             d.Release(*t);
-            d.finished.push_back(std::move(t));
+            d.finished.Add(std::move(t));
         }
     }
-    if (d.finished.empty() || d.delivering) return;
-
-    // A completion may start new requests or even poll; what finishes then waits for the next Poll.
-    d.delivering = true;
-    d.batch.swap(d.finished);
-    for (auto& t : d.batch) {
-        if (!t->done) continue;
-        Guard::RunAbout("an HTTP completion", t->response.url.c_str(), [&] { t->done(t->response); });
-    }
-    d.batch.clear();
-    if (d.finished.empty()) d.finished.swap(d.batch);  // keeps the capacity: no allocation per frame
-    d.delivering = false;
+    d.finished.Deliver();
 }
 
 int HttpClient::Running() const {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Guard.h"
 #include "engine/Http.h"
+#include "engine/detail/HttpCompletions.h"
 
 namespace Engine {
 namespace {
@@ -27,10 +27,7 @@ struct HttpClient::Impl {
         Impl* owner = nullptr;
     };
     std::vector<std::unique_ptr<Transfer>> running;
-    // Completions waiting for the next Poll.
-    std::vector<std::unique_ptr<Transfer>> finished;
-    std::vector<std::unique_ptr<Transfer>> batch;
-    bool delivering = false;
+    detail::HttpCompletions<Transfer> finished;
 
     static void Settle(Transfer& t, const emscripten_fetch_t& fetch) {
         HttpResponse& r = t.response;
@@ -58,7 +55,7 @@ struct HttpClient::Impl {
         for (auto it = self.running.begin(); it != self.running.end(); ++it) {
             if (it->get() != t) continue;
             t->fetch = nullptr;
-            self.finished.push_back(std::move(*it));
+            self.finished.Add(std::move(*it));
             self.running.erase(it);
             break;
         }
@@ -68,8 +65,6 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : impl_(new Impl) {
     impl_->running.reserve(4);
-    impl_->finished.reserve(4);
-    impl_->batch.reserve(4);
 }
 
 HttpClient::~HttpClient() {
@@ -99,20 +94,7 @@ void HttpClient::Get(const std::string& url, int timeoutSeconds, Completion done
     if (!impl_->running.empty() && impl_->running.back().get() == raw) raw->fetch = fetch;
 }
 
-void HttpClient::Poll() {
-    Impl& d = *impl_;
-    if (d.finished.empty() || d.delivering) return;
-    // A completion may start new requests or even poll; what finishes then waits for the next Poll.
-    d.delivering = true;
-    d.batch.swap(d.finished);
-    for (auto& t : d.batch) {
-        if (!t->done) continue;
-        Guard::RunAbout("an HTTP completion", t->response.url.c_str(), [&] { t->done(t->response); });
-    }
-    d.batch.clear();
-    if (d.finished.empty()) d.finished.swap(d.batch);
-    d.delivering = false;
-}
+void HttpClient::Poll() { impl_->finished.Deliver(); }
 
 int HttpClient::Running() const { return static_cast<int>(impl_->running.size()); }
 

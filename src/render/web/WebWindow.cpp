@@ -70,8 +70,7 @@ struct Window::Impl {
     bool paused = false;
 
     bool Open(const WindowOptions& options);
-    void Listen();
-    void Quiet();
+    void Listen(PageInput* page);
 };
 
 namespace {
@@ -151,32 +150,24 @@ bool Window::Impl::Open(const WindowOptions& options) {
     }
     audio = std::make_unique<WebAudio>();
     Engine::Audio::SetBackend(audio.get());
-    Listen();
+    Listen(&page);
     return true;
 }
 
-void Window::Impl::Listen() {
-    PageInput* p = &page;
-    emscripten_set_touchstart_callback(GA_CANVAS, p, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(GA_CANVAS, p, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(GA_CANVAS, p, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(GA_CANVAS, p, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(GA_CANVAS, p, EM_TRUE, OnMouse);
+// The page's events go to `page`, or to no one when it is null.
+void Window::Impl::Listen(PageInput* page) {
+    const EM_BOOL capture = EM_TRUE;
+    auto touch = page ? OnTouch : nullptr;
+    auto mouse = page ? OnMouse : nullptr;
+    emscripten_set_touchstart_callback(GA_CANVAS, page, capture, touch);
+    emscripten_set_touchend_callback(GA_CANVAS, page, capture, touch);
+    emscripten_set_touchmove_callback(GA_CANVAS, page, capture, touch);
+    emscripten_set_touchcancel_callback(GA_CANVAS, page, capture, touch);
+    emscripten_set_mousedown_callback(GA_CANVAS, page, capture, mouse);
     // A release outside the canvas still ends the press, as a desktop window's capture does.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(GA_CANVAS, p, EM_TRUE, OnMouse);
-    emscripten_set_visibilitychange_callback(p, EM_TRUE, OnVisibility);
-}
-
-void Window::Impl::Quiet() {
-    emscripten_set_touchstart_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(GA_CANVAS, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, page, capture, mouse);
+    emscripten_set_mousemove_callback(GA_CANVAS, page, capture, mouse);
+    emscripten_set_visibilitychange_callback(page, capture, page ? OnVisibility : nullptr);
 }
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -193,7 +184,7 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
     Impl& d = *impl_;
     if (!d.context) return;
-    d.Quiet();
+    d.Listen(nullptr);
     if (d.audio && Engine::Audio::Backend() == d.audio.get()) Engine::Audio::SetBackend(nullptr);
     d.audio.reset();
     emscripten_webgl_make_context_current(d.context);
