@@ -50,22 +50,52 @@
     if (status) status.textContent = text ? (m ? 'Loading the garage…' : text) : '';
   };
 
-  // The save folder is kept in IndexedDB; it is read back before the game opens its store.
-  var syncing = false, again = false, idleWaiters = [];
+  // The save folder is kept in IndexedDB; it is read back before the game opens its store. Each
+  // write the game completes is copied there at once, every file of the folder in one IndexedDB
+  // transaction, so a tab closed in the middle leaves the copy before or the copy after. (The
+  // filesystem's own sync first reads the whole stored set back, a round trip that a page being
+  // closed does not live to finish: the quit's save would be lost.) The records are those the
+  // filesystem reads back at the next start.
+  var copying = 0, idleWaiters = [];
   function settle() {
-    if (syncing || again) return;
+    if (copying) return;
     var waiters = idleWaiters; idleWaiters = [];
     waiters.forEach(function(w) { w(); });
   }
+  function failed(error) {
+    console.error('garage-auction: the save could not be copied to the browser\'s storage: ' + error);
+  }
   Module['gaPersist'] = function() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    FS.syncfs(false, function(error) {
-      syncing = false;
-      if (error) console.error('garage-auction: the save could not be copied to the browser\'s storage: ' + error);
-      if (again) { again = false; Module['gaPersist'](); return; }
-      settle();
-    });
+    var db = IDBFS.dbs['/data'];
+    if (!db) { failed('the storage did not open'); return; }
+    try {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var names = FS.readdir('/data').filter(function(n) { return n !== '.' && n !== '..'; });
+      names.forEach(function(name) {
+        var path = '/data/' + name, stat = FS.stat(path);
+        if (!FS.isFile(stat.mode)) return;
+        store.put({timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
+        // A journal or a half-written file left in storage would be taken for real at the next start.
+        ['-journal', '-wal', '-shm', '.tmp'].forEach(function(suffix) {
+          if (names.indexOf(name + suffix) < 0) store.delete(path + suffix);
+        });
+      });
+      ++copying;
+      var ended = false;
+      var end = function(ok) {
+        if (ended) return;
+        ended = true;
+        --copying;
+        if (!ok) failed(transaction.error);
+        settle();
+      };
+      transaction.oncomplete = function() { end(true); };
+      transaction.onabort = function() { end(false); };
+      if (transaction.commit) transaction.commit();
+    } catch (error) {
+      failed(error);
+    }
   };
   ga.saved = function() {
     return new Promise(function(resolve) { idleWaiters.push(resolve); settle(); });
