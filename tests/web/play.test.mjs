@@ -73,13 +73,22 @@ describe('playing the page by touch', () => {
     });
   }
 
-  test('after the intro a PASS costs 50 and the save keeps 950', { timeout: 45_000 }, async () => {
+  // A fresh profile whose last run quit normally, the seeded round's title tapped away.
+  async function pastTheTitle(play) {
     const session = await Session.start(server);
     try {
       const { game } = session;
       await primeIntro(game);
       await game.load(`seed=${seed}`);
       await tapThroughIntro(game);
+      await play(game);
+    } finally {
+      await session.close();
+    }
+  }
+
+  test('after the intro a PASS costs 50 and the save keeps 950', { timeout: 45_000 }, () =>
+    pastTheTitle(async game => {
       assert.equal(await game.money(), money.start);
       await game.tap(paths.pass);
       await game.untilMoney(money.afterPass);
@@ -87,18 +96,10 @@ describe('playing the page by touch', () => {
       await game.until('the save', async () => (saved = await game.savedMoney()) === 950, {
         describe: () => `saved money ${saved}`,
       });
-    } finally {
-      await session.close();
-    }
-  });
+    }));
 
-  test('a won round sold item by item ends in profit, and a reload shows its money', { timeout: 60_000 }, async () => {
-    const session = await Session.start(server);
-    try {
-      const { game } = session;
-      await primeIntro(game);
-      await game.load(`seed=${seed}`);
-      await tapThroughIntro(game);
+  test('a won round sold item by item ends in profit, and a reload shows its money', { timeout: 60_000 }, () =>
+    pastTheTitle(async game => {
       const seen = await playRound(game);
       assert.deepEqual(seen, [money.start, money.afterPurchase, ...money.afterSales]);
       assert.equal(await game.text(paths.headline), 'PROFIT!');
@@ -110,8 +111,5 @@ describe('playing the page by touch', () => {
       // A start after a quit opens with the title; the next garage shows the money kept.
       await tapThroughIntro(game);
       assert.equal(await game.money(), String(final));
-    } finally {
-      await session.close();
-    }
-  });
+    }));
 });
