@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kProgram = "garage-auction";
 
 void OpenPrefs(Engine::World& world, std::ostream& err) {
-    auto prefs = std::make_unique<Engine::PreferenceStore>(Engine::Platform::DataDir() / "prefs.sqlite");
+    auto prefs = std::make_unique<Engine::PreferenceStore>(Engine::PrefsFileIn(Engine::Platform::DataDir()));
     // The game still runs without saves: the player would rather play than see it refuse to start.
     // The store has logged why; this says what it means for the player.
     if (!prefs->Ok())
