@@ -12,7 +12,7 @@
 #include "engine/Platform.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
-#include "framework/Bootstrap.h"
+#include "framework/RoundView.h"
 
 namespace Bench {
 
@@ -53,7 +53,7 @@ struct Game {
     void UntilReload() {
         const int loads = Loads();
         for (int i = 0; i < 600 && Loads() == loads; ++i) Frames(1);
-        if (Loads() == loads) Tamrin::Bootstrap::GameRestart(0);
+        if (Loads() == loads) Tamrin::RoundView::Restart(0);
         Frames(1);
     }
     // The shown items of the round's garage, in their order under its items root.
@@ -74,8 +74,7 @@ struct Game {
         Seconds(2.2);
         Press("Canvas/Auction/Content/Raise");
         Seconds(3.3);
-        const bool won =
-            Tamrin::Bootstrap::GetCurrentGamestate() == Tamrin::EGamestate::ItemSelecting;
+        const bool won = Tamrin::RoundView::State() == Tamrin::EGamestate::ItemSelecting;
         if (won) {
             for (int i = 0; i < 3; ++i) TapAt(ShownItem(0));
             Seconds(1.2);  // the wait for the result

@@ -16,6 +16,7 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "framework/Bootstrap.h"
+#include "framework/RoundView.h"
 #include "game/BidSystem.h"
 #include "game/BidSystemScreen.h"
 #include "game/BotsUI.h"
@@ -45,20 +46,10 @@ std::string TemplateName(const std::string& copyName) {
     return name;
 }
 
-EGamestate CurrentState() {
-    return Tamrin::Bootstrap::currentState ? Tamrin::Bootstrap::currentState->Type() : EGamestate{};
-}
-
-template <class T>
-std::shared_ptr<T> Newest() {
-    auto& items = Tamrin::Bootstrap::itemsToInject;
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (auto found = std::dynamic_pointer_cast<T>(*it)) return found;
-    return nullptr;
-}
+EGamestate CurrentState() { return Tamrin::RoundView::State(); }
 
 void ResetProcessState() {
-    Tamrin::Bootstrap::ResetForTests();
+    Tamrin::RoundView::StartAfresh();
     Tamrin::PoolingSystem::Reset();
     ResetAnalyticsForTests();
 }
@@ -100,13 +91,8 @@ struct PlayerRun::Impl {
 
     // The round's objects, after its load has reached the garage choice.
     std::string FindRound() {
-        // Earlier loads' records stay in the injection list behind the current load's three,
-        // which win every field anyway; dropping them keeps each load's injection as short as
-        // the first one, however many rounds a player plays.
-        auto& items = Tamrin::Bootstrap::itemsToInject;
-        if (items.size() > 3) items.erase(items.begin(), items.end() - 3);
-        player = Newest<Tamrin::PlayerData>();
-        game = Newest<Tamrin::GameData>();
+        player = Tamrin::RoundView::Record<Tamrin::PlayerData>();
+        game = Tamrin::RoundView::Record<Tamrin::GameData>();
         if (!player || !game) return "the scene has no player record or round record";
         garage = game->currentGarage.Get();
         if (!garage) return "the round has no garage";
@@ -182,7 +168,7 @@ struct PlayerRun::Impl {
 
     void Restart() {
         try {
-            Tamrin::Bootstrap::GameRestart(0);
+            Tamrin::RoundView::Restart(0);
         } catch (const std::exception& e) {
             Engine::Log::Error("simulate: the stuck round's restart failed: {}", e.what());
         }
