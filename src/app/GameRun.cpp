@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/ExitCode.h"
 #include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
