@@ -29,7 +29,7 @@ EScreenPoint ScreenPointOf(const SceneObject* object, glm::vec2& point) {
 }
 
 HeadlessWorld::HeadlessWorld(const HeadlessSetup& setup)
-    : clock_(std::make_shared<ManualClock>()), step_(setup.frameStep) {
+    : clock_(setup.clock ? setup.clock : std::make_shared<ManualClock>()), step_(setup.frameStep) {
     if (setup.seed) Random::Seed(*setup.seed);
     WorldOptions options;
     options.assetsRoot = setup.assetsRoot;

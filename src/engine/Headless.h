@@ -25,6 +25,9 @@ struct HeadlessSetup {
     // The preference store's folder; empty: the world opens its default store when first asked.
     std::filesystem::path dataDir;
     std::optional<uint32_t> seed;  // set: the shared random generator is seeded with it
+    // The world's clock, for a caller that must read it before the world exists (a simulated
+    // UTC clock, a replay's start); null: a clock of its own, from 0.
+    std::shared_ptr<ManualClock> clock;
     double frameStep = 1.0 / 60.0;
     // Set: the physics step. Where no rule runs on it, one step a frame costs least.
     std::optional<float> fixedStep;
