@@ -7,74 +7,53 @@
 #include <string>
 
 #include "app/Types.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
 #include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/Ui.h"
 #include "engine/World.h"
-#include "framework/Bootstrap.h"
+#include "framework/RoundView.h"
 
 namespace Bench {
 
 constexpr double kStep = 1.0 / 60.0;
 
 struct Game {
-    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
-    std::unique_ptr<Engine::World> world;
     std::filesystem::path data;
+    std::unique_ptr<Engine::HeadlessWorld> driver;
+    Engine::World* world = nullptr;
 
     explicit Game(const std::string& dataFolder = "garage-auction-bench")
         : data(std::filesystem::temp_directory_path() / dataFolder) {
         Engine::Log::SetConsole(false);
         std::filesystem::remove_all(data);
         Engine::Platform::SetDataDir(data);
-        Engine::Random::Seed(5);
         App::RegisterAllTypes();
-        Engine::WorldOptions options;
-        options.assetsRoot = GA_DEFAULT_ASSETS;
-        options.clock = clock;
-        world = std::make_unique<Engine::World>(options);
-        world->SetBuildScenes({"Scenes/Game.json"});
-        world->SetPrefs(std::make_unique<Engine::PreferenceStore>(data / "prefs.sqlite"));
+        Engine::HeadlessSetup setup;
+        setup.assetsRoot = GA_DEFAULT_ASSETS;
+        setup.buildScenes = {"Scenes/Game.json"};
+        setup.dataDir = data;
+        setup.seed = 5;
+        setup.frameStep = kStep;
+        driver = std::make_unique<Engine::HeadlessWorld>(setup);
+        world = &driver->World();
         world->LoadSceneNow(0);
         Frames(3);
     }
     ~Game() {
-        world.reset();
+        driver.reset();
         std::filesystem::remove_all(data);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock->Advance(kStep);
-            world->RunFrame(kStep);
-        }
-    }
-    void Seconds(double s) { Frames(int(s / kStep + 0.5)); }
-    void Press(const char* path) {
-        if (Engine::SceneObject* o = world->Find(path))
-            if (auto* b = o->GetComponent<Engine::Button>()) b->Click();
-    }
-    // A tap on whatever shows at an object's place, as a finger would.
-    void TapAt(Engine::SceneObject* o) {
-        const Engine::Camera* camera = Engine::Camera::Main();
-        if (!o || !o->ActiveInHierarchy() || !camera) return;
-        const glm::vec2 p = camera->WorldToScreenPoint(
-            o->GetComponent<Engine::MeshRenderer>()->WorldBounds().center);
-        world->GetInput().FeedPointer(true, p);
-        world->GetInput().FeedPointer(false, p);
-        Frames(1);
-    }
+    void Frames(int n) { driver->Frames(n); }
+    void Seconds(double s) { driver->Seconds(s); }
+    void Press(const char* path) { driver->Press(path); }
+    void TapAt(Engine::SceneObject* o) { driver->TapAt(o); }
     int Loads() const { return world->SceneLoadCount(); }
     // Frames until the scene has been reloaded; a round that is stuck is restarted after 10 s.
     void UntilReload() {
         const int loads = Loads();
         for (int i = 0; i < 600 && Loads() == loads; ++i) Frames(1);
-        if (Loads() == loads) Tamrin::Bootstrap::GameRestart(0);
+        if (Loads() == loads) Tamrin::RoundView::Restart(0);
         Frames(1);
     }
     // The shown items of the round's garage, in their order under its items root.
@@ -95,8 +74,7 @@ struct Game {
         Seconds(2.2);
         Press("Canvas/Auction/Content/Raise");
         Seconds(3.3);
-        const bool won =
-            Tamrin::Bootstrap::GetCurrentGamestate() == Tamrin::EGamestate::ItemSelecting;
+        const bool won = Tamrin::RoundView::State() == Tamrin::EGamestate::ItemSelecting;
         if (won) {
             for (int i = 0; i < 3; ++i) TapAt(ShownItem(0));
             Seconds(1.2);  // the wait for the result

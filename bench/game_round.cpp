@@ -24,7 +24,7 @@ BENCHMARK(BM_PassAndRestart)->Unit(benchmark::kMillisecond);
 void BM_RoundRestart(benchmark::State& state) {
     Game game;
     for (auto _ : state) {
-        Tamrin::Bootstrap::GameRestart(0);
+        Tamrin::RoundView::Restart(0);
         game.Frames(1);
     }
 }

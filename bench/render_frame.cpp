@@ -83,7 +83,7 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
     options.clock = clock;
     auto world = std::make_unique<Engine::World>(options);
     world->SetBuildScenes({setup.path});
-    world->SetPrefs(std::make_unique<Engine::PreferenceStore>(data / "prefs.sqlite"));
+    world->SetPrefs(std::make_unique<Engine::PreferenceStore>(Engine::PrefsFileIn(data)));
     Render::WindowOptions windowOptions;
     windowOptions.vsync = false;
     Render::Window window(windowOptions);

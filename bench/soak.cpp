@@ -15,6 +15,7 @@
 #include <string>
 
 #include "GameDriver.h"
+#include "engine/PreferenceStore.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bench::Game game("garage-auction-soak");
-    const std::filesystem::path store = game.data / "prefs.sqlite";
-    const std::filesystem::path wal = game.data / "prefs.sqlite-wal";
+    const std::filesystem::path store = Engine::PrefsFileIn(game.data);
+    const std::filesystem::path wal = std::filesystem::path(store) += "-wal";
 
     std::printf("%8s %10s %12s %10s %6s\n", "rounds", "rss KiB", "store bytes", "wal bytes", "won");
     long won = 0, baseRss = 0, baseStore = 0, worstRss = 0, worstStore = 0, largestStore = 0;

@@ -3,14 +3,9 @@
 #include <iosfwd>
 
 #include "app/CommandLine.h"
+#include "app/ExitCode.h"
 
 namespace App {
-
-enum ExitCode : int {
-    kExitOk = 0,
-    kExitFailure = 1,  // the run could not start (no display, no scene) or a script command failed
-    kExitUsage = 2,  // bad options (folders that cannot serve included) or a bad script
-};
 
 // `out` takes --help, --version and the script's dump lines; `err` the error messages.
 int Run(const Options& options, std::ostream& out, std::ostream& err);

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/ExitCode.h"
 #include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/HeadlessLoop.h"
@@ -18,6 +18,7 @@
 #include "app/Types.h"
 #include "app/WindowLoop.h"
 #include "app/validate/Validate.h"
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -31,13 +32,15 @@ namespace {
 
 constexpr const char* kProgram = "garage-auction";
 
+// The game still runs without saves: the player would rather play than see it refuse to start.
+// The store has logged why; this says what it means for the player.
+void SayPlayingWithoutSaves(const Engine::PreferenceStore& prefs, std::ostream& err) {
+    err << kProgram << ": the preference store " << prefs.File().string() << " cannot be opened; playing without saves\n";
+}
+
 void OpenPrefs(Engine::World& world, std::ostream& err) {
-    auto prefs = std::make_unique<Engine::PreferenceStore>(Engine::Platform::DataDir() / "prefs.sqlite");
-    // The game still runs without saves: the player would rather play than see it refuse to start.
-    // The store has logged why; this says what it means for the player.
-    if (!prefs->Ok())
-        err << kProgram << ": the preference store " << prefs->File().string()
-            << " cannot be opened; playing without saves\n";
+    auto prefs = std::make_unique<Engine::PreferenceStore>(Engine::PrefsFileIn(Engine::Platform::DataDir()));
+    if (!prefs->Ok()) SayPlayingWithoutSaves(*prefs, err);
     world.SetPrefs(std::move(prefs));
 }
 
@@ -116,7 +119,9 @@ struct GameRun::Parts {
     std::shared_ptr<Engine::ManualClock> manualClock;
     std::shared_ptr<FrameClock> frameClock;
     std::unique_ptr<SimulatedUtc> simulatedUtc;
-    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::HeadlessWorld> headlessWorld;  // the world without a window
+    std::unique_ptr<Engine::World> windowWorld;
+    Engine::World* world = nullptr;  // whichever of the two
     std::unique_ptr<WindowLoop> window;
     std::unique_ptr<SessionRecorder> recorder;
     LoopResult result;
@@ -207,15 +212,11 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
     if (!options.dataDir.empty() || p->scratch)
         Engine::Platform::SetDataDir(p->scratch ? p->scratch->Path() : options.dataDir);
 
-    Engine::WorldOptions worldOptions;
-    worldOptions.assetsRoot = assetsRoot;
     if (headless) {
         p->manualClock = std::make_shared<Engine::ManualClock>();
         if (replay) p->manualClock->Set(replay->start.clock);
-        worldOptions.clock = p->manualClock;
     } else if (!options.record.empty()) {
         p->frameClock = std::make_shared<FrameClock>();
-        worldOptions.clock = p->frameClock;
     }
     // Taken before the world exists, so nothing reads the simulated UTC clock before it is set.
     double startUtc = replay            ? replay->start.utcStart
@@ -224,10 +225,26 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
     if (p->manualClock) p->simulatedUtc = std::make_unique<SimulatedUtc>(p->manualClock, startUtc);
     if (p->frameClock) p->simulatedUtc = std::make_unique<SimulatedUtc>(p->frameClock, startUtc);
 
-    p->world = std::make_unique<Engine::World>(worldOptions);
+    if (headless) {
+        Engine::HeadlessSetup setup;
+        setup.assetsRoot = assetsRoot;
+        setup.buildScenes = buildScenes;
+        setup.dataDir = Engine::Platform::DataDir();
+        setup.clock = p->manualClock;
+        setup.frameStep = replay ? replay->start.frameDelta : options.frameDelta;
+        p->headlessWorld = std::make_unique<Engine::HeadlessWorld>(setup);
+        p->world = &p->headlessWorld->World();
+        if (!p->headlessWorld->StoreError().empty()) SayPlayingWithoutSaves(p->world->GetPrefs(), err);
+    } else {
+        Engine::WorldOptions worldOptions;
+        worldOptions.assetsRoot = assetsRoot;
+        if (p->frameClock) worldOptions.clock = p->frameClock;
+        p->windowWorld = std::make_unique<Engine::World>(worldOptions);
+        p->world = p->windowWorld.get();
+        p->world->SetBuildScenes(buildScenes);
+        OpenPrefs(*p->world, err);
+    }
     Engine::World& world = *p->world;
-    world.SetBuildScenes(buildScenes);
-    OpenPrefs(world, err);
     if (replay) {
         RestoreSavedRecord(world, replay->start.savedRecord);
         world.GetScreen().SetSize(replay->start.screenWidth, replay->start.screenHeight);

@@ -13,7 +13,7 @@
 #include "app/SceneDump.h"
 #include "app/Session.h"
 #include "engine/Chars.h"
-#include "engine/Camera.h"
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Ui.h"
@@ -194,32 +194,14 @@ std::string CheckScriptForHeadless(const Script& script) {
 ScriptRunner::ScriptRunner(Script script, ScriptHost host) : script_(std::move(script)), host_(std::move(host)) {}
 
 bool ScreenPointOf(Engine::World& world, std::string_view path, glm::vec2& point, std::string& problem) {
-    // Where the object shows: a widget's rectangle centre, else its world position seen through
-    // the main camera. A tap there goes the way a finger's would.
-    Engine::SceneObject* object = world.Find(std::string(path));
-    if (!object || !object->ActiveInHierarchy()) {
-        problem = fmt::format("no active object at '{}'", path);
-        return false;
+    // A tap there goes the way a finger's would.
+    switch (Engine::ScreenPointOf(world.Find(path), point)) {
+    case Engine::EScreenPoint::Shown: return true;
+    case Engine::EScreenPoint::Missing: problem = fmt::format("no active object at '{}'", path); break;
+    case Engine::EScreenPoint::NoCamera: problem = "the scene has no main camera"; break;
+    case Engine::EScreenPoint::BehindCamera: problem = fmt::format("'{}' is behind the main camera", path); break;
     }
-    if (object->GetComponent<Engine::UiRect>()) {
-        point = Engine::WidgetRect(*object).Center();
-        return true;
-    }
-    const Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera) {
-        problem = "the scene has no main camera";
-        return false;
-    }
-    glm::vec3 target = object->GetTransform().Position();
-    if (const auto* mesh = object->GetComponent<Engine::MeshRenderer>()) target = mesh->WorldBounds().center;
-    // Behind the eye the projection mirrors the point onto the screen.
-    const Engine::Transform& eye = camera->GetTransform();
-    if (!(glm::dot(target - eye.Position(), eye.Forward()) > 0.0f)) {
-        problem = fmt::format("'{}' is behind the main camera", path);
-        return false;
-    }
-    point = camera->WorldToScreenPoint(target);
-    return true;
+    return false;
 }
 
 void ScriptRunner::StayOpen(CommandDone done) { done_ = std::move(done); }

@@ -10,6 +10,10 @@
 
 namespace Engine {
 
+// The store's file in a data folder: one name for the game, its tools and its tests, so a tool
+// that reads or removes a save finds the file the game wrote.
+inline std::filesystem::path PrefsFileIn(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
+
 class PreferenceStore {
 public:
     // Opens (creating folder and file if missing) the store file. A file that is not a usable

@@ -76,7 +76,7 @@ HttpClient& World::GetHttp() {
     return *http_;
 }
 PreferenceStore& World::GetPrefs() {
-    if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(Platform::DataDir() / "prefs.sqlite");
+    if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(PrefsFileIn(Platform::DataDir()));
     return *prefs_;
 }
 void World::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }

@@ -77,6 +77,8 @@ public:
     ERecords Provides() const override;  // the round record, and the configuration if set
 
 private:
+    friend class RoundView;  // reads where the current load's records begin
+
     static GameState& Current(const char* operation);
     void RefuseSystemsWithoutRecords() const;
 

@@ -57,20 +57,22 @@ void GameStateInstaller::InstallGameStates(std::unique_ptr<Machine>& machine, st
     ProcessWithSceneObjects(*machine);
 }
 
+std::vector<GameStateSetuper*> GameStateInstaller::Setupers(std::vector<GameStateSetuper*> inScene) const {
+    if (getFromScene) return inScene;
+    std::vector<GameStateSetuper*> listed;
+    for (const Engine::Ref<GameStateSetuper>& setuper : gameStateSetupers) listed.push_back(setuper.Get());
+    return listed;
+}
+
 // Everything is checked and built locally first; the bootstrap sees the result only when the
 // whole scene description is sound.
 void GameStateInstaller::ProcessWithSceneObjects(Machine& machine) {
-    std::vector<GameStateSetuper*> setupers;
-    if (getFromScene) {
-        setupers = Engine::World::Current().FindAll<GameStateSetuper>();
-    } else {
-        for (size_t i = 0; i < gameStateSetupers.size(); ++i) {
-            if (!gameStateSetupers[i])
-                throw std::runtime_error("GameStateInstaller on " + Where(*this) + ": gameStateSetupers[" +
-                                         std::to_string(i) + "] is empty");
-            setupers.push_back(gameStateSetupers[i].Get());
-        }
-    }
+    const std::vector<GameStateSetuper*> setupers =
+        Setupers(getFromScene ? Engine::World::Current().FindAll<GameStateSetuper>() : std::vector<GameStateSetuper*>{});
+    for (size_t i = 0; i < setupers.size(); ++i)
+        if (!setupers[i])
+            throw std::runtime_error("GameStateInstaller on " + Where(*this) + ": gameStateSetupers[" +
+                                     std::to_string(i) + "] is empty");
 
     for (size_t i = 0; i < setupers.size(); ++i)
         for (size_t j = 0; j < i; ++j)
@@ -83,12 +85,7 @@ void GameStateInstaller::ProcessWithSceneObjects(Machine& machine) {
     std::vector<Engine::SceneObject*> foundOn;  // parallel to the table, for the duplicate message
     for (GameStateSetuper* setuper : setupers) {
         std::vector<Engine::Component*> list;
-        Engine::SceneObject& object = setuper->Owner();
-        for (size_t c = 0; c < object.ChildCount(); ++c) {
-            Engine::SceneObject* child = object.Child(c);
-            if (!child->ActiveSelf()) continue;
-            GameSystem* system = child->GetComponent<GameSystem>();
-            if (!system) continue;
+        for (GameSystem* system : setuper->Systems()) {
             if (const std::type_info* panel = system->PanelClass(); panel && !UIManager::HasUIScreen(*panel)) {
                 Engine::Log::Error("GameStateInstaller on {}: system {} on {} needs a panel of class {}, which the "
                                    "scene lacks; it will not run",

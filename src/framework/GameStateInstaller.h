@@ -27,6 +27,10 @@ public:
 
     const Machine* Fsm() const { return fsm.get(); }  // for tests and tools
     const std::vector<EGamestate>& StatesOrder() const { return statesOrder; }
+    // The setupers the states are built from, in order: `inScene` (the scene's own, in scene
+    // order) when the installer takes them from the scene, else its list, where an empty entry
+    // is null. The validator reads the scene through this too.
+    std::vector<GameStateSetuper*> Setupers(std::vector<GameStateSetuper*> inScene) const;
 
 private:
     void InstallGameStates(std::unique_ptr<Machine>& machine, std::vector<EGamestate>& order);

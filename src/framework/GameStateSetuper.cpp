@@ -1,5 +1,8 @@
 #include "framework/GameStateSetuper.h"
 
+#include "engine/SceneObject.h"
+#include "framework/GameSystem.h"
+
 namespace Tamrin {
 
 void GameStateSetuper::VisitFields(Engine::FieldVisitor& v) {
@@ -12,6 +15,17 @@ void GameStateSetuper::VisitFields(Engine::FieldVisitor& v) {
     v("additionalStatesInTheBegining", additionalStatesInTheBegining, Private);
     v("additionalStatesInTheEnd", additionalStatesInTheEnd, Private);
     v("additionalScreens", additionalScreens, Private);
+}
+
+std::vector<GameSystem*> GameStateSetuper::Systems() const {
+    std::vector<GameSystem*> systems;
+    const Engine::SceneObject& object = Owner();
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const Engine::SceneObject* child = object.Child(i);
+        if (!child->ActiveSelf()) continue;
+        if (auto* system = child->GetComponent<GameSystem>()) systems.push_back(system);
+    }
+    return systems;
 }
 
 }  // namespace Tamrin

@@ -6,6 +6,8 @@
 
 namespace Tamrin {
 
+class GameSystem;
+
 // Scene description of one game state. The systems are components on the object's direct
 // children, in child order; an inactive child contributes nothing.
 class GameStateSetuper : public Engine::Component {
@@ -18,6 +20,9 @@ public:
     const std::vector<EGamestate>& AdditionalStatesInTheBegining() const { return additionalStatesInTheBegining; }
     const std::vector<EGamestate>& AdditionalStatesInTheEnd() const { return additionalStatesInTheEnd; }
     const std::vector<EGamestate>& AdditionalScreens() const { return additionalScreens; }
+    // The state's systems as the scene describes them: the first system of each active child,
+    // in child order. The installer and the validator both read a state this way.
+    std::vector<GameSystem*> Systems() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -34,7 +34,7 @@ struct Harness {
         options.assetsRoot = GA_DEFAULT_ASSETS;
         options.clock = clock;
         world = std::make_unique<Engine::World>(options);
-        world->SetPrefs(std::make_unique<Engine::PreferenceStore>(data / "prefs.sqlite"));
+        world->SetPrefs(std::make_unique<Engine::PreferenceStore>(Engine::PrefsFileIn(data)));
     }
 };
 

@@ -7,6 +7,8 @@
 #include "engine/Registry.h"
 #include "framework/Bootstrap.h"
 #include "framework/FrameworkTypes.h"
+#include "framework/RoundView.h"
+#include "records/GameData.h"
 #include "framework/GameSystem.h"
 #include "services/PlayerDataInstaller.h"
 #include "services/PoolingSystem.h"
@@ -138,6 +140,24 @@ TEST_F(RoundRestartTest, DisposesEveryStateSavesClearsThePoolAndReloads) {
     EXPECT_EQ(after.showIntro, true);
     EXPECT_EQ(after.showTutorial, false);
     EXPECT_EQ(Bootstrap::OnSaveEvent.HandlerCount(), 1u) << "one save subscriber per load";
+}
+
+// A tool sees the round through the view: the records of the load that is playing, not the
+// previous load's that the framework keeps behind them, and a restart reaches the next load.
+TEST_F(RoundRestartTest, TheRoundViewShowsOnlyTheCurrentLoadsRecords) {
+    using Tamrin::RoundView;
+    EXPECT_EQ(RoundView::State(), Tamrin::EGamestate::Loading);
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load);
+        EXPECT_EQ(RoundView::LoadRecords().size(), 3u) << "its player record, configuration and round record";
+        EXPECT_EQ(RoundView::Record<PlayerData>().get(), &LivePlayer());
+        ASSERT_NE(RoundView::Record<Tamrin::GameData>(), nullptr);
+        EXPECT_EQ(Bootstrap::itemsToInject.size(), load == 0 ? 3u : 6u) << "the previous load's stay behind";
+        const int loads = world.World().SceneLoadCount();
+        RoundView::Restart(0);
+        world.Frames(2);
+        ASSERT_EQ(world.World().SceneLoadCount(), loads + 1);
+    }
 }
 
 }  // namespace

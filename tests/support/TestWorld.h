@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -27,21 +28,22 @@ class TestWorld {
 public:
     // assetsRoot empty: a fresh temporary folder (see Assets()).
     explicit TestWorld(std::filesystem::path assetsRoot = {});
-    ~TestWorld();
-    Engine::World& World() { return *world_; }
-    Engine::ManualClock& Clock() { return *clock_; }
+    Engine::World& World() { return driver_->World(); }
+    Engine::ManualClock& Clock() { return driver_->Clock(); }
+    Engine::HeadlessWorld& Driver() { return *driver_; }
     const TempDir& Assets() const { return temp_; }
     // Advances the manual clock by dt and runs one frame.
-    void Frame(double dt = 1.0 / 60.0);
-    void Frames(int count, double dt = 1.0 / 60.0);
-    void Seconds(double seconds, double dt = 1.0 / 60.0);  // frames until that much time passed
+    void Frame(double dt = 1.0 / 60.0) { driver_->Frame(dt); }
+    void Frames(int count, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) driver_->Frame(dt);
+    }
+    void Seconds(double seconds, double dt = 1.0 / 60.0) { driver_->Seconds(seconds, dt); }
     // A press and release at one point in reference pixels, then one frame.
-    void Tap(float x, float y);
+    void Tap(float x, float y) { driver_->Tap({x, y}); }
 
 private:
     TempDir temp_;
-    std::shared_ptr<Engine::ManualClock> clock_;
-    std::unique_ptr<Engine::World> world_;
+    std::unique_ptr<Engine::HeadlessWorld> driver_;
 };
 
 }  // namespace Testing

@@ -8,18 +8,15 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/Types.h"
 #include "app/simulate/Policy.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Signal.h"
-#include "engine/Time.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "framework/Bootstrap.h"
+#include "framework/RoundView.h"
 #include "game/BidSystem.h"
 #include "game/BidSystemScreen.h"
 #include "game/BotsUI.h"
@@ -49,20 +46,10 @@ std::string TemplateName(const std::string& copyName) {
     return name;
 }
 
-EGamestate CurrentState() {
-    return Tamrin::Bootstrap::currentState ? Tamrin::Bootstrap::currentState->Type() : EGamestate{};
-}
-
-template <class T>
-std::shared_ptr<T> Newest() {
-    auto& items = Tamrin::Bootstrap::itemsToInject;
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (auto found = std::dynamic_pointer_cast<T>(*it)) return found;
-    return nullptr;
-}
+EGamestate CurrentState() { return Tamrin::RoundView::State(); }
 
 void ResetProcessState() {
-    Tamrin::Bootstrap::ResetForTests();
+    Tamrin::RoundView::StartAfresh();
     Tamrin::PoolingSystem::Reset();
     ResetAnalyticsForTests();
 }
@@ -72,8 +59,7 @@ void ResetProcessState() {
 struct PlayerRun::Impl {
     PlayerSetup setup;
     Engine::Log::LogCapture log;  // the game's lines stay off the terminal; errors are counted
-    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
-    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::HeadlessWorld> driver;
     PlayerRandom random;
     std::unique_ptr<Policy> policy;
     int floorFirings = 0;
@@ -94,29 +80,10 @@ struct PlayerRun::Impl {
 
     explicit Impl(const PlayerSetup& s) : setup(s), random(uint64_t{s.seed} * 0x9E3779B97F4A7C15ull + 1) {}
 
-    void Frame() {
-        clock->Advance(setup.frameStep);
-        world->RunFrame(setup.frameStep);
-    }
     // Frames until `done` holds; false when the phase is stuck.
     template <class Done>
     bool RunUntil(Done&& done) {
-        for (int i = 0; i < phaseFrames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Tap(GarageItem& item) {
-        const Engine::Camera* camera = Engine::Camera::Main();
-        if (!camera) return;
-        Engine::SceneObject& object = item.Owner();
-        const auto* renderer = object.GetComponent<Engine::MeshRenderer>();
-        const glm::vec3 at = renderer ? renderer->WorldBounds().center : object.GetTransform().Position();
-        const glm::vec2 p = camera->WorldToScreenPoint(at);
-        world->GetInput().FeedPointer(true, p);
-        world->GetInput().FeedPointer(false, p);
-        Frame();
+        return driver->RunUntil(std::forward<Done>(done), phaseFrames);
     }
     static void Press(Engine::Button* button) {
         if (button) button->Click();
@@ -124,13 +91,8 @@ struct PlayerRun::Impl {
 
     // The round's objects, after its load has reached the garage choice.
     std::string FindRound() {
-        // Earlier loads' records stay in the injection list behind the current load's three,
-        // which win every field anyway; dropping them keeps each load's injection as short as
-        // the first one, however many rounds a player plays.
-        auto& items = Tamrin::Bootstrap::itemsToInject;
-        if (items.size() > 3) items.erase(items.begin(), items.end() - 3);
-        player = Newest<Tamrin::PlayerData>();
-        game = Newest<Tamrin::GameData>();
+        player = Tamrin::RoundView::Record<Tamrin::PlayerData>();
+        game = Tamrin::RoundView::Record<Tamrin::GameData>();
         if (!player || !game) return "the scene has no player record or round record";
         garage = game->currentGarage.Get();
         if (!garage) return "the round has no garage";
@@ -199,14 +161,14 @@ struct PlayerRun::Impl {
         }
         for (const Engine::Ref<GarageItem>& item : saleOrder) {
             if (CurrentState() != EGamestate::ItemSelecting) break;
-            if (GarageItem* alive = item.Get(); alive && alive->Owner().ActiveInHierarchy()) Tap(*alive);
+            if (GarageItem* alive = item.Get(); alive) driver->TapAt(&alive->Owner());
         }
         return RunUntil([] { return CurrentState() == EGamestate::Result; });
     }
 
     void Restart() {
         try {
-            Tamrin::Bootstrap::GameRestart(0);
+            Tamrin::RoundView::Restart(0);
         } catch (const std::exception& e) {
             Engine::Log::Error("simulate: the stuck round's restart failed: {}", e.what());
         }
@@ -218,32 +180,31 @@ PlayerRun::PlayerRun(const PlayerSetup& setup) : impl_(std::make_unique<Impl>(se
     ResetProcessState();
     RegisterAllTypes();
     Engine::Platform::SetDataDir(setup.dataDir);
-    Engine::Random::Seed(setup.seed);
     s.policy = MakePolicy(setup.policy, s.random);
     s.phaseFrames = int(std::ceil(kPhaseLimitSeconds / setup.frameStep));
-    Engine::WorldOptions options;
-    options.assetsRoot = setup.assetsRoot;
-    options.clock = s.clock;
-    s.world = std::make_unique<Engine::World>(options);
+    Engine::HeadlessSetup headless;
+    headless.assetsRoot = setup.assetsRoot;
+    headless.buildScenes = setup.buildScenes;
+    headless.dataDir = setup.dataDir;
+    headless.seed = setup.seed;
+    headless.frameStep = setup.frameStep;
     // No rule of the game runs on the physics step (taps cast their rays against the colliders
     // as they stand), so one step a frame does: at the default 0.02 s it would cost more than
     // the rest of the frame.
-    s.world->GetTime().SetFixedDeltaTime(float(setup.frameStep));
-    s.world->SetBuildScenes(setup.buildScenes);
-    auto prefs = std::make_unique<Engine::PreferenceStore>(setup.dataDir / "prefs.sqlite");
-    if (!prefs->Ok()) {
-        error_ = prefs->Error();
+    headless.fixedStep = float(setup.frameStep);
+    s.driver = std::make_unique<Engine::HeadlessWorld>(headless);
+    if (!s.driver->StoreError().empty()) {
+        error_ = s.driver->StoreError();
         return;
     }
-    s.world->SetPrefs(std::move(prefs));
-    if (!s.world->LoadSceneNow(0)) {
+    if (!s.driver->World().LoadSceneNow(0)) {
         const auto errors = s.log.Errors();
         error_ = "scene " + setup.buildScenes[0] + " did not load" + (errors.empty() ? "" : ": " + errors.back());
     }
 }
 
 PlayerRun::~PlayerRun() {
-    if (impl_) impl_->world.reset();
+    if (impl_) impl_->driver.reset();
     Engine::Signals::Get<MoneyCountChangedSignal>().RemoveAllListeners();
     ResetProcessState();
 }
@@ -251,8 +212,8 @@ PlayerRun::~PlayerRun() {
 RoundRecord PlayerRun::PlayRound() {
     Impl& s = *impl_;
     RoundRecord record;
-    const int loads = s.world->SceneLoadCount();
-    auto reloaded = [&] { return s.world->SceneLoadCount() != loads; };
+    const int loads = s.driver->World().SceneLoadCount();
+    auto reloaded = [&] { return s.driver->World().SceneLoadCount() != loads; };
     try {
         if (!s.RunUntil([] { return CurrentState() == EGamestate::GarageSelecting; }))
             throw std::runtime_error("the round never reached the garage choice");

@@ -17,8 +17,8 @@
 
 #include <fmt/format.h>
 
-#include "app/App.h"
 #include "app/BuildScenes.h"
+#include "app/ExitCode.h"
 #include "app/Folders.h"
 #include "app/FrameLoop.h"
 #include "app/simulate/Plot.h"

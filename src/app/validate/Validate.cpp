@@ -50,29 +50,11 @@ void LoadTemplates(SceneModel& model) {
 }
 
 void BuildStates(SceneModel& model) {
-    std::vector<Tamrin::GameStateSetuper*> setupers;
     auto* installer = model.FindFirst<Tamrin::GameStateInstaller>();
-    const bool* fromScene = installer ? FieldOf<bool>(*installer, "getFromScene") : nullptr;
-    auto* listed = installer ? FieldOf<std::vector<Engine::Ref<Tamrin::GameStateSetuper>>>(
-                                   *installer, "gameStateSetupers")
-                             : nullptr;
-    if (!installer || !fromScene || *fromScene || !listed) {
-        setupers = model.Find<Tamrin::GameStateSetuper>();
-    } else {
-        for (const auto& ref : *listed)
-            if (ref.Get()) setupers.push_back(ref.Get());
-    }
-    for (Tamrin::GameStateSetuper* setuper : setupers) {
-        StateModel state{setuper, {}};
-        const Engine::SceneObject& object = setuper->Owner();
-        for (size_t i = 0; i < object.ChildCount(); ++i) {
-            const Engine::SceneObject* child = object.Child(i);
-            if (!child->ActiveSelf()) continue;
-            if (auto* system = child->GetComponent<Tamrin::GameSystem>())
-                state.systems.push_back(system);
-        }
-        model.states.push_back(std::move(state));
-    }
+    std::vector<Tamrin::GameStateSetuper*> setupers = model.Find<Tamrin::GameStateSetuper>();
+    if (installer) setupers = installer->Setupers(std::move(setupers));
+    for (Tamrin::GameStateSetuper* setuper : setupers)
+        if (setuper) model.states.push_back(StateModel{setuper, setuper->Systems()});
 }
 
 // References from a component to its own object do not count: a button's own sound is no wiring.
