@@ -8,6 +8,7 @@
 #include "game/BotUI.h"
 #include "game/BotsUI.h"
 #include "game/Bouncing.h"
+#include "game/HiddenWhileBlank.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
 #include "game/Car.h"
@@ -67,6 +68,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageCostUI>("GarageCostUI");
         Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
         Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<HiddenWhileBlank>("HiddenWhileBlank");
         Engine::Registry::Component<Normalizer>("Normalizer");
         Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
         Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");
