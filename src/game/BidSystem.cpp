@@ -16,6 +16,10 @@
 namespace {
 
 constexpr double kBotsTurnSeconds = 2.0;
+// Why RAISE is locked, shown beside it: the player's own bid cannot be raised, and a bid past the
+// money cannot be made.
+constexpr std::string_view kYouLead = "You lead";
+constexpr std::string_view kNotEnoughMoney = "Not enough money";
 
 }  // namespace
 
@@ -42,6 +46,7 @@ void BidSystem::OnInit() {
     _currentBid = BidCost();
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
     screen->DisableButton();
+    screen->ShowLockReason(kYouLead);
     StartRoutine(Bid());
     if (Engine::Button* raise = screen->raiseButton())
         raise->AddListener(Engine::WhileAlive(this, &BidSystem::Raise));
@@ -59,7 +64,10 @@ Engine::Routine BidSystem::Bid() {
     _iteration += 1;
     _currentBid = NextBid();
     screen->EnableButton(NextBid());
-    if (NextBid() > player->moneyCount()) screen->DisableButton();
+    if (NextBid() > player->moneyCount()) {
+        screen->DisableButton();
+        screen->ShowLockReason(kNotEnoughMoney);
+    }
     _lastRaise = bot;
     if (BotsUI* ui = _botsUI()) ui->ShowBid(*bot, _currentBid);
 }
@@ -93,6 +101,7 @@ void BidSystem::Raise() {
     _iteration += 1;
     _currentBid = next;
     screen->DisableButton();
+    screen->ShowLockReason(kYouLead);
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
 }
 
