@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "framework/Bootstrap.h"
 #include "game/BotsUI.h"
 #include "game/Garage.h"
@@ -47,15 +48,26 @@ void BidSystem::OnInit() {
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
     screen->DisableButton();
     screen->ShowLockReason(kYouLead);
-    StartRoutine(Bid());
+    StartBotsTurn();
     if (Engine::Button* raise = screen->raiseButton())
         raise->AddListener(Engine::WhileAlive(this, &BidSystem::Raise));
     if (Engine::Button* skip = screen->skipButton())
         skip->AddListener(Engine::WhileAlive(this, &BidSystem::Skip));
 }
 
+void BidSystem::StartBotsTurn() {
+    turnEnds_ = Engine::World::Current().GetTime().GameTime() + kBotsTurnSeconds;
+    StartRoutine(Bid());
+}
+
+double BidSystem::BotsTurnLeft() const {
+    if (over_ || turnEnds_ < 0.0) return 0.0;
+    return std::max(0.0, turnEnds_ - Engine::World::Current().GetTime().GameTime());
+}
+
 Engine::Routine BidSystem::Bid() {
     co_await Engine::WaitSeconds(kBotsTurnSeconds);
+    turnEnds_ = -1.0;
     const Bot* bot = nullptr;
     if (!TryGetBotToBid(bot)) {
         OnBidWin();
@@ -97,7 +109,7 @@ void BidSystem::Raise() {
     const int32_t next = NextBid();
     if (player->moneyCount() <= next) return;
     StopAllRoutines();
-    StartRoutine(Bid());
+    StartBotsTurn();
     _iteration += 1;
     _currentBid = next;
     screen->DisableButton();

@@ -8,6 +8,7 @@
 #include "game/BotUI.h"
 #include "game/BotsUI.h"
 #include "game/Bouncing.h"
+#include "game/BotsTurnBar.h"
 #include "game/HiddenWhileBlank.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
@@ -60,6 +61,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<BotsUI>("BotsUI");
         Engine::Registry::Component<BotUI>("BotUI");
         Engine::Registry::Component<BidTimerUI>("BidTimerUI");
+        Engine::Registry::Component<BotsTurnBar>("BotsTurnBar");
         Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
         Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
         Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");

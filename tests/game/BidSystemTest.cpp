@@ -253,3 +253,20 @@ TEST_F(BidSystemTest, BidsSaturateInsteadOfWrapping) {
     EXPECT_EQ(Auction().currentBid(), kMax);
     EXPECT_EQ(Auction().iteration(), 1);
 }
+
+// What a bots' turn display reads: the time left runs from 2 s to 0 while a turn is pending,
+// starts over at each raise of the player, and is 0 while a bot leads and after a skip.
+TEST_F(BidSystemTest, TheBotsTurnLeftRunsDownWhileATurnIsPending) {
+    Open(100, 1, 1000);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 2.0, 1e-9) << "the opening turn";
+    Wait(0.5);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 1.5, 1e-9);
+    Wait(1.5);
+    EXPECT_EQ(Auction().BotsTurnLeft(), 0.0) << "a bot raised and leads: nothing pending";
+    RaiseButton().Click();
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 2.0, 1e-9) << "the player's raise starts a turn";
+    Wait(1.0);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 1.0, 1e-9);
+    SkipButton().Click();
+    EXPECT_EQ(Auction().BotsTurnLeft(), 0.0) << "a skip ends the auction";
+}
