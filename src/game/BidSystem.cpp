@@ -129,5 +129,7 @@ void BidSystem::Skip() {
     over_ = true;
     StopAllRoutines();
     screen->EnableButton(NextBid());
+    // The auction is over: its panel leaves with it rather than hanging over the flight.
+    screen->Close();
     RoundGarage(*game, *this).MoveCamera();
 }

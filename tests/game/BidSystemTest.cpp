@@ -269,4 +269,5 @@ TEST_F(BidSystemTest, TheBotsTurnLeftRunsDownWhileATurnIsPending) {
     EXPECT_NEAR(Auction().BotsTurnLeft(), 1.0, 1e-9);
     SkipButton().Click();
     EXPECT_EQ(Auction().BotsTurnLeft(), 0.0) << "a skip ends the auction";
+    EXPECT_FALSE(Find("Canvas/BidPanel/Content")->ActiveSelf()) << "the auction leaves with the flight";
 }

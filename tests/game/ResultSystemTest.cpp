@@ -90,6 +90,7 @@ TEST_F(ResultSystemTest, RestartTurnsTheTutorialOffInTheSavedRecordOnce) {
         R"({"_moneyCount":1000,"offer":{"itemID":2,"reset":false},"showIntro":true,"showTutorial":true})");
     EndRound(1000, 1150);
     Restart().Click();
+    EXPECT_FALSE(Find("Canvas/ResultScreen/Content")->ActiveSelf()) << "the result leaves with the flight";
     EXPECT_EQ(
         Stored(),
         R"({"_moneyCount":1150,"offer":{"itemID":2,"reset":false},"showIntro":true,"showTutorial":false})");
