@@ -17,6 +17,10 @@ bool IsUtcStart(double seconds) {
 
 namespace {
 
+// Below this the cards and buttons cannot fit at any shape; above it no display exists.
+constexpr int kMinWindowSide = 160;
+constexpr int kMaxWindowSide = 16384;
+
 struct Flag {
     std::string_view name;
     std::string_view shortName;  // "" when there is none
@@ -36,6 +40,22 @@ const std::vector<Flag>& Flags() {
          [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
         {"--no-vsync", "", nullptr, "windowed: no vsync and no frame cap, as fast as the machine draws (F3 shows the frame time)",
          [](Options& o, std::string_view) { o.vsync = false; return std::string(); }},
+        {"--window", "", "WxH", "windowed: open the window at W by H pixels (default 540x960; any shape, and resizable)",
+         [](Options& o, std::string_view v) {
+             const size_t x = v.find('x');
+             int width = 0;
+             int height = 0;
+             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), width) ||
+                 !ParseNumber(v.substr(x + 1), height) || width < kMinWindowSide || height < kMinWindowSide ||
+                 width > kMaxWindowSide || height > kMaxWindowSide)
+                 return fmt::format("expects a size as WxH, each side from {} to {} pixels", kMinWindowSide,
+                                    kMaxWindowSide);
+             o.windowWidth = width;
+             o.windowHeight = height;
+             return std::string();
+         }},
+        {"--fullscreen", "", nullptr, "windowed: fill the desktop's whole screen",
+         [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
         {"--script", "", "FILE", "run the commands of FILE, one a line, between frames",
          [](Options& o, std::string_view v) { o.script = std::string(v); return std::string(); }},
         {"--seed", "", "N", "seed the random generator (0 to 4294967295)",

@@ -15,6 +15,9 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool vsync = true;
+    int windowWidth = 540;  // windowed: the size the window opens at; it stays resizable
+    int windowHeight = 960;
+    bool fullscreen = false;  // windowed: the desktop's whole screen instead
     double frameDelta = 1.0 / 60.0;  // headless: seconds of game and real time per frame
     std::optional<int> maxFrames;  // stop after this many frames
     std::optional<double> utcStart;  // headless: the simulated UTC clock's first reading

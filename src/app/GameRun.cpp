@@ -254,6 +254,9 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
         settings.script = p->runner.get();
         settings.maxFrames = options.maxFrames;
         settings.vsync = options.vsync;
+        settings.width = options.windowWidth;
+        settings.height = options.windowHeight;
+        settings.fullscreen = options.fullscreen;
         p->window = std::make_unique<WindowLoop>(settings);
         if (!p->window->Ok()) {
             err << kProgram << ": " << p->window->Error() << '\n';

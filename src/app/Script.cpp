@@ -110,6 +110,12 @@ bool OnScreen(glm::vec2 point) {
            point.y <= Engine::Screen::ReferenceHeight;
 }
 
+// The canvas grows past the reference size on the side where the screen is wider or taller than
+// 9:16, and what shows there can be tapped like the rest.
+bool OnCanvas(glm::vec2 point, glm::vec2 canvas) {
+    return point.x >= 0.0f && point.x <= canvas.x && point.y >= 0.0f && point.y <= canvas.y;
+}
+
 }  // namespace
 
 Script ParseScript(std::string_view text, std::string file) {
@@ -276,11 +282,10 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             std::string problem;
             if (!ScreenPointOf(world, command.argument, point, problem)) return Fail(command, "tap-at: " + problem);
             // As with tap: a finger cannot reach there, and a tap on nothing would pass unnoticed.
-            if (!OnScreen(point))
-                return Fail(command, fmt::format("tap-at: '{}' shows off the screen, at {:.0f} {:.0f} (x 0 to {}, y 0 "
-                                                 "to {})",
-                                                 command.argument, point.x, point.y, Engine::Screen::ReferenceWidth,
-                                                 Engine::Screen::ReferenceHeight));
+            if (const glm::vec2 canvas = world.GetScreen().CanvasSize(); !OnCanvas(point, canvas))
+                return Fail(command, fmt::format("tap-at: '{}' shows off the screen, at {:.0f} {:.0f} (x 0 to {:.0f}, y "
+                                                 "0 to {:.0f})",
+                                                 command.argument, point.x, point.y, canvas.x, canvas.y));
             // Said in the log, so a script written with tap-at can be replayed with plain taps.
             Engine::Log::Info("{}:{}: tap-at {} taps {:.0f} {:.0f}", script_.file, command.line, command.argument,
                               point.x, point.y);

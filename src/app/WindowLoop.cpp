@@ -78,6 +78,9 @@ WindowLoop::WindowLoop(const WindowSettings& settings) : settings_(settings) {
     }
     Render::WindowOptions options;
     options.vsync = settings.vsync;
+    options.width = settings.width;
+    options.height = settings.height;
+    options.fullscreen = settings.fullscreen;
     impl_ = std::make_unique<Impl>();
     std::string problem;
     impl_->window = OpenWindowModule(options, problem);

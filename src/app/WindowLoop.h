@@ -10,6 +10,9 @@ namespace App {
 
 struct WindowSettings : LoopSettings {
     bool vsync = true;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
 };
 
 class WindowLoop {

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "framework/Bootstrap.h"
 #include "game/BotsUI.h"
 #include "game/Garage.h"
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr double kBotsTurnSeconds = 2.0;
+// Why RAISE is locked, shown beside it: the player's own bid cannot be raised, and a bid past the
+// money cannot be made.
+constexpr std::string_view kYouLead = "You lead";
+constexpr std::string_view kNotEnoughMoney = "Not enough money";
 
 }  // namespace
 
@@ -42,15 +47,27 @@ void BidSystem::OnInit() {
     _currentBid = BidCost();
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
     screen->DisableButton();
-    StartRoutine(Bid());
+    screen->ShowLockReason(kYouLead);
+    StartBotsTurn();
     if (Engine::Button* raise = screen->raiseButton())
         raise->AddListener(Engine::WhileAlive(this, &BidSystem::Raise));
     if (Engine::Button* skip = screen->skipButton())
         skip->AddListener(Engine::WhileAlive(this, &BidSystem::Skip));
 }
 
+void BidSystem::StartBotsTurn() {
+    turnEnds_ = Engine::World::Current().GetTime().GameTime() + kBotsTurnSeconds;
+    StartRoutine(Bid());
+}
+
+double BidSystem::BotsTurnLeft() const {
+    if (over_ || turnEnds_ < 0.0) return 0.0;
+    return std::max(0.0, turnEnds_ - Engine::World::Current().GetTime().GameTime());
+}
+
 Engine::Routine BidSystem::Bid() {
     co_await Engine::WaitSeconds(kBotsTurnSeconds);
+    turnEnds_ = -1.0;
     const Bot* bot = nullptr;
     if (!TryGetBotToBid(bot)) {
         OnBidWin();
@@ -59,7 +76,10 @@ Engine::Routine BidSystem::Bid() {
     _iteration += 1;
     _currentBid = NextBid();
     screen->EnableButton(NextBid());
-    if (NextBid() > player->moneyCount()) screen->DisableButton();
+    if (NextBid() > player->moneyCount()) {
+        screen->DisableButton();
+        screen->ShowLockReason(kNotEnoughMoney);
+    }
     _lastRaise = bot;
     if (BotsUI* ui = _botsUI()) ui->ShowBid(*bot, _currentBid);
 }
@@ -89,10 +109,11 @@ void BidSystem::Raise() {
     const int32_t next = NextBid();
     if (player->moneyCount() <= next) return;
     StopAllRoutines();
-    StartRoutine(Bid());
+    StartBotsTurn();
     _iteration += 1;
     _currentBid = next;
     screen->DisableButton();
+    screen->ShowLockReason(kYouLead);
     if (BotsUI* ui = _botsUI()) ui->ShowPlayerBid(_currentBid);
 }
 
@@ -108,5 +129,7 @@ void BidSystem::Skip() {
     over_ = true;
     StopAllRoutines();
     screen->EnableButton(NextBid());
+    // The auction is over: its panel leaves with it rather than hanging over the flight.
+    screen->Close();
     RoundGarage(*game, *this).MoveCamera();
 }

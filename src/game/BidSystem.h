@@ -29,6 +29,8 @@ public:
     int32_t currentBid() const { return _currentBid; }
     int32_t iteration() const { return _iteration; }
     const Bot* lastRaise() const { return _lastRaise; }
+    // Game seconds until the pending bots' turn ends, 0 when none is pending: for its display.
+    double BotsTurnLeft() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
@@ -37,7 +39,10 @@ private:
     int32_t BidCost() const;
     int32_t NextBid() const;  // the bid a raise would make, saturated at the largest int32
 
+    void StartBotsTurn();
+
     int32_t _currentBid = 0;
+    double turnEnds_ = -1.0;  // game time the pending bots' turn ends; negative: none
     int32_t _iteration = 0;  // raises so far, the bots' and the player's; the opening is none
     const Bot* _lastRaise = nullptr;  // an element of game->bots; outlives a raise of the player
     // Won or given up. A press after that changes nothing: a second skip during the departure

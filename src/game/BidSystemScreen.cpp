@@ -14,6 +14,7 @@ void BidSystemScreen::VisitFields(Engine::FieldVisitor& v) {
     v("_disableSprite", _disableSprite);
     v("_text", _text);
     v("_defSprite", _defSprite);
+    v("_lockReason", _lockReason);
 }
 
 // Runs inside the screen manager's creation step, so a missing part is reported, never
@@ -38,8 +39,13 @@ void BidSystemScreen::DisableButton() {
     _raiseButton->interactable = false;
 }
 
+void BidSystemScreen::ShowLockReason(std::string_view reason) {
+    if (Engine::Text* text = _lockReason.Get()) text->text = std::string(reason);
+}
+
 void BidSystemScreen::EnableButton(int32_t bid) {
     if (_text) _text->text = fmt::format("RAISE\n${0}", bid);
+    ShowLockReason("");
     if (!_raiseButton) return;
     _raiseButton->SetPicture(_defSprite);
     _raiseButton->interactable = true;

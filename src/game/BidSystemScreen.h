@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Handle.h"
 #include "ui/UIScreen.h"
@@ -21,7 +22,9 @@ public:
 
     void Subscribe() override;       // keeps the raise button's scene picture as its active look
     void DisableButton();            // "RAISE", the inactive picture, not interactable
-    void EnableButton(int32_t bid);  // "RAISE\n$<bid>", the scene picture, interactable
+    void EnableButton(int32_t bid);  // "RAISE\n$<bid>", the scene picture, interactable; no reason shown
+    // Beside a locked button, why it is locked: the caption stays "RAISE".
+    void ShowLockReason(std::string_view reason);
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
@@ -32,4 +35,5 @@ private:
     std::string _disableSprite;
     Engine::Ref<Engine::Text> _text;
     std::string _defSprite;
+    Engine::Ref<Engine::Text> _lockReason;  // optional
 };

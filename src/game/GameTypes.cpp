@@ -8,6 +8,8 @@
 #include "game/BotUI.h"
 #include "game/BotsUI.h"
 #include "game/Bouncing.h"
+#include "game/BotsTurnBar.h"
+#include "game/HiddenWhileBlank.h"
 #include "game/ButtonSound.h"
 #include "game/CameraZoomSystem.h"
 #include "game/Car.h"
@@ -59,6 +61,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<BotsUI>("BotsUI");
         Engine::Registry::Component<BotUI>("BotUI");
         Engine::Registry::Component<BidTimerUI>("BidTimerUI");
+        Engine::Registry::Component<BotsTurnBar>("BotsTurnBar");
         Engine::Registry::Component<GarageLoadingSystem>("GarageLoadingSystem");
         Engine::Registry::Component<BotLoadingSystem>("BotLoadingSystem");
         Engine::Registry::Component<LimitedOfferSystem>("LimitedOfferSystem");
@@ -67,6 +70,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageCostUI>("GarageCostUI");
         Engine::Registry::Component<GarageCostUISystem>("GarageCostUISystem");
         Engine::Registry::Component<Bouncing>("Bouncing");
+        Engine::Registry::Component<HiddenWhileBlank>("HiddenWhileBlank");
         Engine::Registry::Component<Normalizer>("Normalizer");
         Engine::Registry::Component<ItemSelectSystem>("ItemSelectSystem");
         Engine::Registry::Component<ItemSelectingScreen>("ItemSelectingScreen");

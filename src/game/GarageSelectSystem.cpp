@@ -34,5 +34,7 @@ void GarageSelectSystem::OnPass() {
     passed_ = true;
     player->AddMoney(-int64_t{config->passCost});
     Tamrin::Bootstrap::SaveGame();
+    // The choice is over: its panel leaves with it rather than hanging over the flight.
+    RequiredPanel(screen, *this).Close();
     garage.MoveCamera();
 }

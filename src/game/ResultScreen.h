@@ -7,7 +7,8 @@
 #include "game/MoneyCoolCounter.h"
 #include "ui/UIScreen.h"
 
-// The round's result: "PROFIT!" or "LOSE!" over the money counter, and the restart button.
+// The round's result: "PROFIT!" or "LOSE!" over the money counter, the amount as money beside it
+// when the scene has a label for it, and the restart button.
 class ResultScreen : public Tamrin::UIScreen {
 public:
     std::function<void()> reload;  // what the restart button does; set by the result system
@@ -23,4 +24,6 @@ private:
     Engine::Ref<Engine::Text> _resultText;
     Engine::Ref<Engine::Button> _restartButton;
     Engine::Ref<MoneyCoolCounter> _counter;
+    // Optional: the same amount as money beside the counter's digits, signed and coloured.
+    Engine::Ref<Engine::Text> _amount;
 };

@@ -38,5 +38,7 @@ void ResultSystem::Reload() {
     restarting_ = true;
     player->showTutorial = false;
     Tamrin::Bootstrap::SaveGame();
+    // The result is over: its panel leaves with it rather than hanging over the flight.
+    RequiredPanel(screen, *this).Close();
     garage.MoveCamera();
 }

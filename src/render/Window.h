@@ -13,6 +13,7 @@ namespace Render {
 struct WindowOptions {
     int width = 540;
     int height = 960;
+    bool fullscreen = false;  // the desktop's screen; width and height then only matter on leaving it
     bool vsync = true;
     std::string title = "Garage Auction";
     std::string fontPath;  // empty: $GA_FONT, else DejaVu Sans from the system fonts

@@ -15,6 +15,9 @@ TEST(CommandLine, NoArgumentsOpensTheWindowWithDefaults) {
     const App::Options& o = parsed.options;
     EXPECT_FALSE(o.headless);
     EXPECT_TRUE(o.vsync);
+    EXPECT_EQ(o.windowWidth, 540);
+    EXPECT_EQ(o.windowHeight, 960);
+    EXPECT_FALSE(o.fullscreen);
     EXPECT_DOUBLE_EQ(o.frameDelta, 1.0 / 60.0);
     EXPECT_FALSE(o.seed);
     EXPECT_FALSE(o.maxFrames);
@@ -42,6 +45,18 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(o.frameDelta, 0.5);
     EXPECT_EQ(o.maxFrames, 30);
     EXPECT_EQ(o.utcStart, 1700000000.0);
+}
+
+TEST(CommandLine, ReadsTheWindowShape) {
+    auto landscape = Parse({"--window", "1280x720", "--fullscreen"});
+    ASSERT_TRUE(landscape.Ok()) << landscape.error;
+    EXPECT_EQ(landscape.options.windowWidth, 1280);
+    EXPECT_EQ(landscape.options.windowHeight, 720);
+    EXPECT_TRUE(landscape.options.fullscreen);
+    auto tall = Parse({"--window=450x1050"});
+    ASSERT_TRUE(tall.Ok()) << tall.error;
+    EXPECT_EQ(tall.options.windowWidth, 450);
+    EXPECT_EQ(tall.options.windowHeight, 1050);
 }
 
 TEST(CommandLine, ValidateTakesItsSceneAsAnArgumentAnywhere) {
@@ -83,6 +98,15 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
         {{"--utc-start", "-1"}, "option --utc-start expects seconds since 1970, from 0 to 253402300799"},
         {{"validate", "A.json", "B.json"}, "unexpected argument 'B.json'"},
         {{"--record"}, "option --record needs a value"},
+        {{"--window", "1280"}, "option --window expects a size as WxH"},
+        {{"--window", "1280x"}, "option --window expects a size as WxH"},
+        {{"--window", "x720"}, "got 'x720'"},
+        {{"--window", "1280X720"}, "got '1280X720'"},
+        {{"--window", "-540x960"}, "option --window expects a size"},
+        {{"--window", "100x960"}, "each side from 160 to 16384 pixels"},
+        {{"--window", "540x99999"}, "each side from 160 to 16384 pixels"},
+        {{"--window", "540x960x2"}, "got '540x960x2'"},
+        {{"--fullscreen=1"}, "option --fullscreen takes no value"},
     };
     for (const BadCase& c : cases) {
         auto parsed = Parse(c.args);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "support/TestWorld.h"
@@ -250,6 +251,50 @@ TEST_F(ScriptRunnerTest, TapAtTapsWhereAWidgetOrASceneObjectShows) {
     crate->SetActive(false);
     EXPECT_EQ(Run("tap-at Crate"), EScriptStep::Failed);
     EXPECT_EQ(error, "run.txt:1: tap-at: no active object at 'Crate'");
+}
+
+// Wider or taller than 9:16 the canvas grows on that side: what shows in the extra room is on the
+// screen, and only what lies past the canvas is off it.
+TEST_F(ScriptRunnerTest, TapAtFollowsTheCanvasAtEveryShape) {
+    Engine::SceneObject* canvas = world.World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* eye = world.World().CreateObject("Eye");
+    eye->AddComponent<Engine::Camera>();
+    eye->GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    Engine::SceneObject* crate = world.World().CreateObject("Crate");
+    struct Shape {
+        int width, height;
+        glm::vec2 widget;  // inside this shape's canvas, outside 1080 x 1920
+        glm::vec2 beyond;  // past this shape's canvas
+        glm::vec3 crate;   // seen in the extra room
+    };
+    const Shape shapes[] = {
+        {1280, 720, {3000.0f, 900.0f}, {3500.0f, 900.0f}, {8.0f, 0.0f, 0.0f}},   // 16:9: canvas 3413 x 1920
+        {720, 960, {1400.0f, 900.0f}, {1500.0f, 900.0f}, {3.5f, 0.0f, 0.0f}},    // 3:4: canvas 1440 x 1920
+        {450, 1050, {500.0f, 2400.0f}, {500.0f, 2600.0f}, {0.0f, -4.0f, 0.0f}},  // 9:21: canvas 1080 x 2520
+    };
+    int i = 0;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
+        world.World().GetScreen().SetSize(shape.width, shape.height);
+        const std::string inside = fmt::format("Inside{}", i);
+        const std::string outside = fmt::format("Outside{}", i++);
+        world.World().CreateObject(inside, canvas)->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, shape.widget,
+                                                                                        {100.0f, 100.0f});
+        world.World().CreateObject(outside, canvas)->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, shape.beyond,
+                                                                                         {100.0f, 100.0f});
+        crate->GetTransform().SetLocalPosition(shape.crate);
+        world.Frame();
+        EXPECT_EQ(Run("tap-at Canvas/" + inside), EScriptStep::Finished) << error;
+        EXPECT_NEAR(world.World().GetInput().PointerPosition().x, shape.widget.x, 1e-3f);
+        EXPECT_NEAR(world.World().GetInput().PointerPosition().y, shape.widget.y, 1e-3f);
+        const glm::vec2 seen = eye->GetComponent<Engine::Camera>()->WorldToScreenPoint(crate->GetTransform().Position());
+        EXPECT_FALSE(seen.x <= 1080.0f && seen.y <= 1920.0f) << "the crate should show in the extra room";
+        EXPECT_EQ(Run("tap-at Crate"), EScriptStep::Finished) << error << " at " << seen.x << " " << seen.y;
+        EXPECT_EQ(Run("tap-at Canvas/" + outside), EScriptStep::Failed);
+        EXPECT_EQ(error.rfind(fmt::format("run.txt:1: tap-at: 'Canvas/{}' shows off the screen", outside), 0), 0u)
+            << error;
+    }
 }
 
 // Like a tap off the screen, a tap-at that could only land off it is an error, never clamped.

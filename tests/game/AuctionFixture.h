@@ -63,8 +63,9 @@ inline std::string BidPanel() {
     return R"({"name": "BidPanel", "components": [{"type": "BidSystemScreen", "fields": {"type": 5,
           "_raiseButton": {"ref": "raise"}, "_skipButton": {"ref": "skip"},
           "_botsUI": {"ref": "bidders"}, "_disableSprite": "Sprites/raise_off.png",
-          "_text": {"ref": "caption"}}}],
+          "_text": {"ref": "caption"}, "_lockReason": {"ref": "reason"}}}],
        "children": [{"name": "Content", "active": false, "children": [
+          {"name": "Reason", "id": "reason", "components": [{"type": "Text"}]},
           {"name": "Raise", "id": "raise", "components": [{"type": "UiRect"},
               {"type": "Image", "fields": {"sprite": "Sprites/raise.png"}}, {"type": "Button"}],
            "children": [{"name": "Caption", "id": "caption", "components": [{"type": "Text"}]}]},

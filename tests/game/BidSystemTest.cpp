@@ -17,16 +17,21 @@ struct Look {
     std::string caption;
     bool interactable;
     std::string picture;
+    std::string reason = "";  // beside the button
     bool operator==(const Look&) const = default;
 };
 
 void PrintTo(const Look& look, std::ostream* os) {
-    *os << "{\"" << look.caption << "\", " << look.interactable << ", \"" << look.picture << "\"}";
+    *os << "{\"" << look.caption << "\", " << look.interactable << ", \"" << look.picture << "\", \"" << look.reason
+        << "\"}";
 }
 
 class BidSystemTest : public AuctionFixture {
 protected:
-    Look RaiseLook() { return {Caption(), RaiseButton().interactable, RaiseButton().Picture()}; }
+    Look RaiseLook() {
+        return {Caption(), RaiseButton().interactable, RaiseButton().Picture(),
+                Find("Canvas/BidPanel/Content/Reason")->GetComponent<Engine::Text>()->text};
+    }
     int LastRaiserId() { return Auction().lastRaise() ? Auction().lastRaise()->id() : -1; }
 };
 
@@ -90,7 +95,7 @@ TEST_P(BidSystemFrameDeltaTest, TheBotsTurnEndsOnTheFrameItsTwoSecondsEnd) {
 INSTANTIATE_TEST_SUITE_P(FrameDeltas, BidSystemFrameDeltaTest, ::testing::Values(1.0 / 60, 1.0 / 30, 0.1, 0.25));
 
 TEST_F(BidSystemTest, RaiseButtonShowsTheNextBidOnlyWhileABotLeads) {
-    const Look off{"RAISE", false, "Sprites/raise_off.png"};
+    const Look off{"RAISE", false, "Sprites/raise_off.png", "You lead"};
     Open(100, 1, 1000);
     EXPECT_EQ(RaiseLook(), off) << "opening";
     Wait(1.0);
@@ -107,7 +112,7 @@ TEST_F(BidSystemTest, RaiseButtonShowsTheNextBidOnlyWhileABotLeads) {
 TEST_F(BidSystemTest, SkipShowsTheNextBidWithoutTheMoneyTest) {
     Open(100, 1, 250);
     Wait(2.0);
-    EXPECT_EQ(RaiseLook(), (Look{"RAISE", false, "Sprites/raise_off.png"})) << "300 is past 250";
+    EXPECT_EQ(RaiseLook(), (Look{"RAISE", false, "Sprites/raise_off.png", "Not enough money"})) << "300 is past 250";
     SkipButton().Click();
     EXPECT_EQ(RaiseLook(), (Look{"RAISE\n$300", true, "Sprites/raise.png"}));
 }
@@ -247,4 +252,22 @@ TEST_F(BidSystemTest, BidsSaturateInsteadOfWrapping) {
     Auction().Raise();
     EXPECT_EQ(Auction().currentBid(), kMax);
     EXPECT_EQ(Auction().iteration(), 1);
+}
+
+// What a bots' turn display reads: the time left runs from 2 s to 0 while a turn is pending,
+// starts over at each raise of the player, and is 0 while a bot leads and after a skip.
+TEST_F(BidSystemTest, TheBotsTurnLeftRunsDownWhileATurnIsPending) {
+    Open(100, 1, 1000);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 2.0, 1e-9) << "the opening turn";
+    Wait(0.5);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 1.5, 1e-9);
+    Wait(1.5);
+    EXPECT_EQ(Auction().BotsTurnLeft(), 0.0) << "a bot raised and leads: nothing pending";
+    RaiseButton().Click();
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 2.0, 1e-9) << "the player's raise starts a turn";
+    Wait(1.0);
+    EXPECT_NEAR(Auction().BotsTurnLeft(), 1.0, 1e-9);
+    SkipButton().Click();
+    EXPECT_EQ(Auction().BotsTurnLeft(), 0.0) << "a skip ends the auction";
+    EXPECT_FALSE(Find("Canvas/BidPanel/Content")->ActiveSelf()) << "the auction leaves with the flight";
 }

@@ -75,6 +75,7 @@ TEST_F(GarageSelectSystemTest, PassingTakesTheFeeAndSavesTheMoney) {
 TEST_F(GarageSelectSystemTest, PressesDuringTheDepartureFlightAreIgnored) {
     LoadRound({.money = 1000});
     Button("Pass").Click();
+    EXPECT_FALSE(Find("Canvas/GarageSelectingScreen/Content")->ActiveSelf()) << "the choice leaves with the flight";
     Player().showIntro = true;  // would reach the store with a second save
     Button("Pass").Click();
     Button("Bid").Click();

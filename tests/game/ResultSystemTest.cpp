@@ -13,6 +13,9 @@ namespace {
 using RoundTest::RoundFixture;
 using Tamrin::EGamestate;
 
+constexpr glm::vec4 kProfitGreen{0.176f, 0.745f, 0.376f, 1.0f};
+constexpr glm::vec4 kLossRed{0.902f, 0.224f, 0.275f, 1.0f};
+
 class ResultSystemTest : public RoundFixture {
 protected:
     // The round ends in the result state with `money` against a start of `initMoney`.
@@ -39,12 +42,14 @@ TEST_F(ResultSystemTest, ProfitLossAndEvenMoneyEachGiveOneProgressionReport) {
         int initMoney, money;
         const char* headline;
         const char* counter;
+        const char* amount;  // the same as money, beside the counter
+        glm::vec4 amountColor;
         bool effect;
         int complete, fail;
     } cases[] = {
-        {"profit", 1000, 1150, "PROFIT!", "[ ][1][5][0]", true, 1, 0},
-        {"loss", 1000, 900, "LOSE!", "[-][1][0][0]", false, 0, 1},
-        {"even", 1000, 1000, "PROFIT!", "[ ][ ][ ][0]", false, 0,
+        {"profit", 1000, 1150, "PROFIT!", "[ ][1][5][0]", "+$150", kProfitGreen, true, 1, 0},
+        {"loss", 1000, 900, "LOSE!", "[-][1][0][0]", "-$100", kLossRed, false, 0, 1},
+        {"even", 1000, 1000, "PROFIT!", "[ ][ ][ ][0]", "$0", kProfitGreen, false, 0,
          1},  // reads as profit, reports a fail
     };
     for (const Case& c : cases) {
@@ -53,6 +58,9 @@ TEST_F(ResultSystemTest, ProfitLossAndEvenMoneyEachGiveOneProgressionReport) {
         EXPECT_TRUE(Find("Canvas/ResultScreen/Content")->ActiveSelf());
         EXPECT_EQ(Get<Engine::Text>("Canvas/ResultScreen/Content/Headline")->text, c.headline);
         EXPECT_EQ(Counter(), c.counter);
+        const Engine::Text* amount = Get<Engine::Text>("Canvas/ResultScreen/Content/Amount");
+        EXPECT_EQ(amount->text, c.amount);
+        Testing::ExpectNear(amount->color, c.amountColor);
         EXPECT_EQ(Progressions("Complete Garage"), c.complete);
         EXPECT_EQ(Progressions("Fail Garage"), c.fail);
         EXPECT_EQ(Progressions(""), 1) << "exactly one report per round";
@@ -82,6 +90,7 @@ TEST_F(ResultSystemTest, RestartTurnsTheTutorialOffInTheSavedRecordOnce) {
         R"({"_moneyCount":1000,"offer":{"itemID":2,"reset":false},"showIntro":true,"showTutorial":true})");
     EndRound(1000, 1150);
     Restart().Click();
+    EXPECT_FALSE(Find("Canvas/ResultScreen/Content")->ActiveSelf()) << "the result leaves with the flight";
     EXPECT_EQ(
         Stored(),
         R"({"_moneyCount":1150,"offer":{"itemID":2,"reset":false},"showIntro":true,"showTutorial":false})");

@@ -133,8 +133,9 @@ inline std::string RoundScene(const RoundOptions& o) {
         ",\n" +
         Panel(
             "ResultScreen", 10,
-            R"("_resultText": {"ref": "Headline"}, "_restartButton": {"ref": "Restart"}, "_counter": {"ref": "Counter"})",
-            Widget("Headline", R"({"type": "Text"})") + ", " +
+            R"("_resultText": {"ref": "Headline"}, "_restartButton": {"ref": "Restart"}, "_counter": {"ref": "Counter"},
+               "_amount": {"ref": "Amount"})",
+            Widget("Headline", R"({"type": "Text"})") + ", " + Widget("Amount", R"({"type": "Text"})") + ", " +
                 Widget("Restart", R"({"type": "Image"}, {"type": "Button"})") + ", " +
                 Widget("Counter", R"({"type": "MoneyCoolCounter", "fields": {"_chars": [)" +
                                       charRefs + "]}}") +
