@@ -9,18 +9,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 frames="${2:-600}"
 shift $(($# < 2 ? $# : 2))
-binary="$build/garage-auction"
-if [ ! -x "$binary" ]; then
-    echo "no $binary; build it first" >&2
-    exit 1
-fi
-if ! command -v valgrind >/dev/null; then
-    echo "needs valgrind (Debian package valgrind)" >&2
-    exit 1
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. tools/lib/callgrind.sh
 
 # Instructions collected inside RunFrame over a run of $1 frames.
 collected() {

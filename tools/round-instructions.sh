@@ -8,18 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 rounds="${2:-50}"
-binary="$build/garage-auction"
-if [ ! -x "$binary" ]; then
-    echo "no $binary; build it first" >&2
-    exit 1
-fi
-if ! command -v valgrind >/dev/null; then
-    echo "needs valgrind (Debian package valgrind)" >&2
-    exit 1
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. tools/lib/callgrind.sh
 
 collected() {  # rounds: the instructions of the whole run
     valgrind --tool=callgrind --callgrind-out-file="$work/out.%p" \

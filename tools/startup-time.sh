@@ -86,7 +86,7 @@ if command -v c++ >/dev/null; then
     if c++ -O2 -o "$work/empty" "$work/empty.cpp" 2>/dev/null; then empty=("$work/empty"); fi
 fi
 
-times_us() {  # runs, command...: "median minimum" wall time in microseconds
+wall_times_us() {  # runs, command...: each run's wall time in microseconds, fastest first
     local count=$1
     shift
     local times=()
@@ -97,21 +97,15 @@ times_us() {  # runs, command...: "median minimum" wall time in microseconds
         end=$(date +%s%N)
         times+=($(((end - start) / 1000)))
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)], t[1] }'
+    printf '%s\n' "${times[@]}" | sort -n
+}
+
+times_us() {  # runs, command...: "median minimum" wall time in microseconds
+    wall_times_us "$@" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)], t[1] }'
 }
 
 median_ms() {  # runs, command...: the median wall time in ms, and min and max
-    local count=$1
-    shift
-    local times=()
-    for _ in $(seq "$count"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '
+    wall_times_us "$@" | awk '
         { t[NR] = $1 }
         END { printf "median %.1f ms   min %.1f ms   max %.1f ms", t[int((NR + 1) / 2)] / 1000, t[1] / 1000, t[NR] / 1000 }'
 }
