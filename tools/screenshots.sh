@@ -7,6 +7,10 @@
 # The round is seeded, so it is the same every time: the suburban garage, a bot's raise, the
 # player's raise, three sales and a profit. Where the items show is first asked of a headless run
 # (tap-at says where it taps), so the window run taps at plain pixel positions.
+#
+# Then the garage choice and the auction on the other common shapes of screen: a tablet (3:4), a
+# tall phone (9:21) and a desktop window (16:9), as choice-3x4.png, auction-9x21.png and so on.
+# On those the canvas grows past 1080x1920, so the buttons are pressed by their path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screens}
@@ -21,6 +25,7 @@ items=(Safe Television Toolbox)
 # A quit sets the flags that make the next start show the intro and the hints.
 "$game" --headless --seed "$seed" --data-dir "$work/learn" --frames 2 >/dev/null 2>&1
 cp -r "$work/learn" "$work/play"
+cp -r "$work/learn" "$work/fresh"
 {
   echo "wait 0.5"; echo "press Canvas/Intro/Content/Tap"; echo "wait 2.5"
   echo "press Canvas/Garage Choice/Content/Bid"; echo "wait 2.2"
@@ -59,4 +64,22 @@ SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$game" --seed "$seed" --data-dir "$work/play" --script "$work/round.txt" 2>"$work/log" ||
   { cat "$work/log" >&2; exit 1; }
 grep -q "State changed to Result!" "$work/log" || { echo "screenshots: the round did not reach the result" >&2; exit 1; }
+
+for shape in 3x4:768x1024 9x21:450x1050 16x9:1280x720; do
+  name=${shape%%:*} size=${shape#*:}
+  rm -rf "$work/shape" && cp -r "$work/fresh" "$work/shape"
+  cat >"$work/shape.txt" <<SCRIPT
+wait 0.5
+press Canvas/Intro/Content/Tap
+wait 2.5
+screenshot $out/choice-$name.png
+press Canvas/Garage Choice/Content/Bid
+wait 2.3
+screenshot $out/auction-$name.png
+quit
+SCRIPT
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1600x1200x24" \
+    "$game" --window "$size" --seed "$seed" --data-dir "$work/shape" --script "$work/shape.txt" 2>"$work/log" ||
+    { cat "$work/log" >&2; exit 1; }
+done
 echo "screenshots: saved into $out"

@@ -40,7 +40,7 @@ const std::vector<Flag>& Flags() {
          [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
         {"--no-vsync", "", nullptr, "windowed: no vsync and no frame cap, as fast as the machine draws (F3 shows the frame time)",
          [](Options& o, std::string_view) { o.vsync = false; return std::string(); }},
-        {"--window", "", "WxH", "windowed: open the window at W by H pixels (default 540x960; any shape, and resizable)",
+        {"--window", "", "WxH", "open the window at W by H pixels (default 540x960; any shape, and resizable); headless: a screen of that size",
          [](Options& o, std::string_view v) {
              const size_t x = v.find('x');
              int width = 0;
@@ -52,6 +52,7 @@ const std::vector<Flag>& Flags() {
                                     kMaxWindowSide);
              o.windowWidth = width;
              o.windowHeight = height;
+             o.windowGiven = true;
              return std::string();
          }},
         {"--fullscreen", "", nullptr, "windowed: fill the desktop's whole screen",

@@ -17,6 +17,7 @@ struct Options {
     bool vsync = true;
     int windowWidth = 540;  // windowed: the size the window opens at; it stays resizable
     int windowHeight = 960;
+    bool windowGiven = false;  // --window was given: headless, the screen has that size too
     bool fullscreen = false;  // windowed: the desktop's whole screen instead
     double frameDelta = 1.0 / 60.0;  // headless: seconds of game and real time per frame
     std::optional<int> maxFrames;  // stop after this many frames

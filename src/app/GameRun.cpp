@@ -249,6 +249,8 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& options, std::ostream& ou
         RestoreSavedRecord(world, replay->start.savedRecord);
         world.GetScreen().SetSize(replay->start.screenWidth, replay->start.screenHeight);
     }
+    // Without a window the screen keeps the reference size unless asked for another shape.
+    if (headless && !replay && options.windowGiven) world.GetScreen().SetSize(options.windowWidth, options.windowHeight);
     if (!headless) {
         WindowSettings settings;
         settings.script = p->runner.get();

@@ -22,6 +22,8 @@ void Camera::VisitFields(FieldVisitor& v) {
     v("clearColor", clearColor);
     v("skyBottomColor", skyBottomColor);
     v("isMain", isMain);
+    v("frameAspect", frameAspect);
+    v("frame", frame);
 }
 
 Camera* Camera::Main() {
@@ -43,7 +45,7 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
-glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+glm::mat4 Camera::BaseProjection(float aspect) const {
     if (!(aspect > 0.0f)) aspect = 1.0f;
     if (orthographic) {
         const float h = orthographicSize;
@@ -51,6 +53,19 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
         return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    const bool framed = frameAspect > 0.0f && frame.z > 0.0f && frame.w > 0.0f;
+    const glm::mat4 projection = BaseProjection(framed ? frameAspect : aspect);
+    if (!framed) return projection;
+    // Scales and shifts the normalised picture (-1..1, y up) onto the frame, leaving depth alone.
+    glm::mat4 place(1.0f);
+    place[0][0] = frame.z;
+    place[1][1] = frame.w;
+    place[3][0] = 2.0f * (frame.x + frame.z * 0.5f) - 1.0f;
+    place[3][1] = 1.0f - 2.0f * (frame.y + frame.w * 0.5f);
+    return place * projection;
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 referencePoint) const {

@@ -32,11 +32,18 @@ public:
     glm::vec4 clearColor{0.45f, 0.62f, 0.8f, 1.0f};
     glm::vec4 skyBottomColor{0.85f, 0.9f, 0.95f, 1.0f};  // gradient to clearColor at the top
     bool isMain = true;
+    // A picture composed for a screen of frameAspect (width / height; 0: the screen's own shape)
+    // and laid into `frame` of the actual screen (x, y, width, height in fractions of it, from
+    // the top left), the scene going on past the frame's edges. So the framing a scene was made
+    // for lands in whatever part of a wider or taller screen its UI leaves free.
+    float frameAspect = 0.0f;
+    glm::vec4 frame{0.0f, 0.0f, 1.0f, 1.0f};
     void VisitFields(FieldVisitor& v) override;
 
     static Camera* Main();  // the first active main camera of the current world
     glm::mat4 ViewMatrix() const;
-    glm::mat4 ProjectionMatrix(float aspect) const;
+    glm::mat4 ProjectionMatrix(float aspect) const;  // for a screen of that shape, frame included
+    glm::mat4 BaseProjection(float aspect) const;  // the picture composed for that shape, no frame
     // A ray through a point given in reference pixels (origin top left).
     Ray ScreenPointToRay(glm::vec2 referencePoint) const;
     glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;  // reference pixels

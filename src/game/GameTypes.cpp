@@ -11,6 +11,7 @@
 #include "game/BotsTurnBar.h"
 #include "game/HiddenWhileBlank.h"
 #include "game/ButtonSound.h"
+#include "game/CameraFraming.h"
 #include "game/CameraZoomSystem.h"
 #include "game/Car.h"
 #include "game/CarItemSpot.h"
@@ -52,6 +53,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<GarageSelectingScreen>("GarageSelectingScreen");
         Engine::Registry::Component<GarageBuyResultSystem>("GarageBuyResultSystem");
         Engine::Registry::Component<CameraZoomSystem>("CameraZoomSystem");
+        Engine::Registry::Component<CameraFraming>("CameraFraming");
         Engine::Registry::Component<GarageResultScreen>("GarageResultScreen");
         Engine::Registry::Component<ResultSystem>("ResultSystem");
         Engine::Registry::Component<ResultScreen>("ResultScreen");

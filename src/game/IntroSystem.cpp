@@ -20,7 +20,11 @@ void IntroSystem::OnInit() {
         RequiredPanel(screen, *this)
             .Init(Engine::WhileAlive(this, &IntroSystem::OnTapToContinuePressed));
     } else {
-        MainCamera(*this).Owner().GetTransform().SetPosition(_endPoint->GetTransform().Position());
+        // The whole pose, as the flight would end: the position alone would keep the opening view's
+        // tilt and frame every later round differently from the first.
+        Engine::Transform& camera = MainCamera(*this).Owner().GetTransform();
+        camera.SetPosition(_endPoint->GetTransform().Position());
+        camera.SetRotation(_endPoint->GetTransform().Rotation());
         LoadNextState();
     }
 

@@ -8,7 +8,7 @@
 #include "game/IntroScreen.h"
 
 // Opens every scene load. With showIntro set, a tap flies the camera from the opening view into
-// _endPoint's pose over _moveTime; otherwise the camera jumps to its position at once. Tutorial
+// _endPoint's pose over _moveTime; otherwise the camera jumps to that pose at once. Tutorial
 // objects stay only while showTutorial is set. Quitting the application sets both flags again.
 class IntroSystem : public Tamrin::GameSystemWithScreen<IntroScreen>, public Tamrin::IIniting {
 public:

@@ -26,11 +26,12 @@ protected:
     }
 };
 
-TEST_F(IntroSystemTest, WithoutTheIntroTheCameraJumpsToTheGameViewWithoutTurning) {
+// The pose the flight would end in, so every round after the first is framed as the first.
+TEST_F(IntroSystemTest, WithoutTheIntroTheCameraJumpsIntoTheEndPointsPose) {
     StartGame();
     EXPECT_EQ(Current(), EGamestate::GarageSelecting) << "through Loading within the start";
     Testing::ExpectNear(Camera().Position(), EndPosition());
-    ExpectSameTurn(Camera().Rotation(), Euler(10, 0, 0));
+    ExpectSameTurn(Camera().Rotation(), Euler(30, 45, 0));
     EXPECT_FALSE(Find("IntroBackground"));
     EXPECT_FALSE(TapObject().ActiveSelf());
     EXPECT_FALSE(Find("Tutorial1"));

@@ -1,0 +1,186 @@
+#include "game/CameraFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "game/Garage.h"
+#include "game/GarageItem.h"
+
+namespace {
+
+constexpr glm::vec2 kReference{Engine::Screen::ReferenceWidth, Engine::Screen::ReferenceHeight};
+
+// A widget bounds the free area when it draws something: an image that is not see-through or a
+// text with letters. Backdrops taller than half the canvas cover everything and bound nothing.
+bool Draws(const Engine::SceneObject& object) {
+    if (const auto* image = object.GetComponent<Engine::Image>(); image && image->Enabled() && image->color.a > 0.01f)
+        return true;
+    const auto* text = object.GetComponent<Engine::Text>();
+    return text && text->Enabled() && !text->text.empty();
+}
+
+struct Bounds2 {
+    float top = 0.0f, bottom = 0.0f;
+};
+
+void GatherWidgets(const Engine::SceneObject& object, const std::vector<Engine::Ref<Engine::SceneObject>>& skip,
+                   glm::vec2 canvas, Bounds2& free) {
+    for (const auto& ref : skip)
+        if (ref.Get() == &object) return;
+    if (object.GetComponent<Engine::UiRect>() && Draws(object)) {
+        const Engine::Rect r = Engine::WidgetRect(object);
+        const glm::vec2 size = r.Size();
+        if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f) {
+            if (r.Center().y < canvas.y * 0.5f)
+                free.top = std::max(free.top, r.max.y);
+            else
+                free.bottom = std::min(free.bottom, r.min.y);
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const Engine::SceneObject& child = *object.Child(i);
+        if (child.ActiveSelf()) GatherWidgets(child, skip, canvas, free);
+    }
+}
+
+// The picture's reference pixels of a world point, as the camera composes it for the reference
+// screen; false behind the eye.
+bool ToPicture(const glm::mat4& viewProjection, const glm::vec3& world, glm::vec2& point) {
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    if (!(clip.w > 1e-4f)) return false;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    point = {(ndc.x + 1.0f) * 0.5f * kReference.x, (1.0f - ndc.y) * 0.5f * kReference.y};
+    return true;
+}
+
+void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engine::Rect& box, bool& any) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        glm::vec2 p;
+        if (!ToPicture(viewProjection, bounds.center + sign * bounds.extents, p)) continue;
+        box.min = any ? glm::min(box.min, p) : p;
+        box.max = any ? glm::max(box.max, p) : p;
+        any = true;
+    }
+}
+
+void AddMeshes(const glm::mat4& viewProjection, const Engine::SceneObject& object, Engine::Rect& box, bool& any) {
+    if (!object.ActiveSelf()) return;
+    if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled())
+        AddBox(viewProjection, mesh->WorldBounds(), box, any);
+    for (size_t i = 0; i < object.ChildCount(); ++i) AddMeshes(viewProjection, *object.Child(i), box, any);
+}
+
+glm::mat4 ReferenceViewProjection(const Engine::Camera& camera) {
+    return camera.BaseProjection(kReference.x / kReference.y) * camera.ViewMatrix();
+}
+
+}  // namespace
+
+void CameraFraming::VisitFields(Engine::FieldVisitor& v) {
+    v("_canvas", _canvas);
+    v("_overScene", _overScene);
+    v("_margin", _margin);
+    v("_easeRate", _easeRate);
+}
+
+Engine::Rect CameraFraming::FreeArea() const {
+    const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
+    Bounds2 free{0.0f, canvas.y};
+    if (const Engine::SceneObject* root = _canvas.Get(); root && root->ActiveInHierarchy())
+        GatherWidgets(*root, _overScene, canvas, free);
+    return {glm::vec2(_margin, free.top + _margin), glm::vec2(canvas.x - _margin, free.bottom - _margin)};
+}
+
+Garage* CameraFraming::RoundGarage() const {
+    if (Garage* known = garage_.Get(); known && known->Owner().ActiveInHierarchy()) return known;
+    Garage* found = Engine::World::Current().FindFirst<Garage>();
+    garage_ = Engine::Ref<Garage>(found);
+    return found;
+}
+
+bool CameraFraming::ItemsInPicture(Engine::Rect& box) const {
+    const Engine::Camera* camera = Owner().GetComponent<Engine::Camera>();
+    Garage* garage = camera ? RoundGarage() : nullptr;
+    if (!garage) return false;
+    const glm::mat4 viewProjection = ReferenceViewProjection(*camera);
+    bool any = false;
+    for (const auto& item : garage->garageItems())
+        if (const GarageItem* shown = item.Get(); shown && shown->Owner().ActiveInHierarchy())
+            AddMeshes(viewProjection, shown->Owner(), box, any);
+    return any;
+}
+
+Engine::Rect CameraFraming::PictureTarget() const {
+    const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
+    const Engine::Rect free = FreeArea();
+    // The same widgets on the reference screen: the top ones as far from the top, the bottom ones
+    // as far from the bottom.
+    const Engine::Rect reference{glm::vec2(_margin, free.min.y),
+                                 glm::vec2(kReference.x - _margin, kReference.y - (canvas.y - free.max.y))};
+    const glm::vec2 room = free.Size(), referenceRoom = reference.Size();
+    Engine::Rect items;
+    if (room.x <= 0.0f || room.y <= 0.0f || referenceRoom.x <= 0.0f || referenceRoom.y <= 0.0f ||
+        !ItemsInPicture(items)) {
+        const glm::vec2 at = (canvas - kReference) * 0.5f;
+        return {at, at + kReference};
+    }
+    float scale = std::sqrt((room.x * room.y) / (referenceRoom.x * referenceRoom.y));
+    const glm::vec2 itemsSize = glm::max(items.Size(), glm::vec2(1.0f));
+    scale = std::min({scale, room.x / itemsSize.x, room.y / itemsSize.y});
+    const Engine::Camera* camera = Owner().GetComponent<Engine::Camera>();
+    if (const Engine::SceneObject* shell = garage_ ? garage_->Owner().FindChild("Shell") : nullptr) {
+        Engine::Rect box;
+        bool any = false;
+        AddMeshes(ReferenceViewProjection(*camera), *shell, box, any);
+        // A shell that fitted the free height keeps fitting it; one that did not may grow with it.
+        if (any && box.Size().y > 0.0f)
+            scale = std::min(scale, std::max(room.y / box.Size().y, room.y / referenceRoom.y));
+    }
+    glm::vec2 at = free.Center() - scale * reference.Center();
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = at[axis] + scale * items.min[axis], high = at[axis] + scale * items.max[axis];
+        if (low < free.min[axis]) at[axis] += free.min[axis] - low;
+        else if (high > free.max[axis]) at[axis] -= high - free.max[axis];
+    }
+    return {at, at + scale * kReference};
+}
+
+void CameraFraming::Refit(bool snap) {
+    auto* camera = Owner().GetComponent<Engine::Camera>();
+    if (!camera) return;
+    const Engine::Screen& screen = Engine::World::Current().GetScreen();
+    const glm::vec2 canvas = screen.CanvasSize();
+    const Engine::Rect target = PictureTarget();
+    const glm::vec4 wanted(target.min / canvas, target.Size() / canvas);
+    // A new screen size shows the fitted picture at once; a panel that opens eases it there.
+    if (screen.Version() != screenVersion_ || camera->frameAspect <= 0.0f) snap = true;
+    screenVersion_ = screen.Version();
+    camera->frameAspect = kReference.x / kReference.y;
+    const float dt = Engine::World::Current().GetTime().UnscaledDeltaTime();
+    const float t = snap || _easeRate <= 0.0f ? 1.0f : 1.0f - std::exp(-_easeRate * dt);
+    glm::vec4 frame = camera->frame + (wanted - camera->frame) * t;
+    // While it eases, the picture still keeps the items clear of the cards (a zoom moves them
+    // faster than the ease follows): moved into the free area, or at the target if too large.
+    Engine::Rect items;
+    if (t < 1.0f && ItemsInPicture(items)) {
+        const Engine::Rect free = FreeArea();
+        const float scale = frame.z * canvas.x / kReference.x;
+        glm::vec2 at = glm::vec2(frame.x, frame.y) * canvas;
+        bool fits = true;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float low = at[axis] + scale * items.min[axis], high = at[axis] + scale * items.max[axis];
+            if (high - low > free.max[axis] - free.min[axis]) fits = false;
+            else if (low < free.min[axis]) at[axis] += free.min[axis] - low;
+            else if (high > free.max[axis]) at[axis] -= high - free.max[axis];
+        }
+        frame = fits ? glm::vec4(at / canvas, frame.z, frame.w) : wanted;
+    }
+    camera->frame = frame;
+}

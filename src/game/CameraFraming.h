@@ -1,0 +1,55 @@
+#pragma once
+// Lays the main camera's picture into the part of the screen that the UI leaves free, on a
+// screen of any shape. The camera's poses are composed for the 1080x1920 reference screen; on
+// another shape the same picture is scaled and moved (Camera::frame) so that
+//  - on the reference shape nothing changes, unless the shown items would not fit between the
+//    cards, when it shrinks just enough;
+//  - the picture grows as the free area grows (by the square root of its area's growth), but
+//    never so much that the garage's shell stops fitting the free height it fitted before, nor
+//    that an item leaves the free area;
+//  - it stays centred in the free area, moved only as far as keeps the items inside it.
+// The free area lies between the lowest widget of the canvas's upper half and the highest one
+// of its lower half (cards, buttons, hints), inset by _margin. Since the UI keeps its top and
+// bottom widgets at fixed distances from their edges, the same widgets on the reference screen
+// bound the reference free area.
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Ui.h"
+
+class Garage;
+namespace Engine {
+class Camera;
+class SceneObject;
+}  // namespace Engine
+
+class CameraFraming : public Engine::Component {
+public:
+    int ExecutionOrder() const override { return 900; }  // after the panels moved this frame
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Start() override { Refit(true); }
+    void Update() override { Refit(false); }
+
+    // The free area of the canvas now, in reference pixels.
+    Engine::Rect FreeArea() const;
+    // Where the picture (1080x1920 reference pixels) should lie now, in reference pixels of the
+    // canvas; the camera eases there.
+    Engine::Rect PictureTarget() const;
+    // The shown items' box in the picture as composed for the reference screen; false if none.
+    bool ItemsInPicture(Engine::Rect& box) const;
+
+private:
+    void Refit(bool snap);
+    Garage* RoundGarage() const;
+
+    Engine::Ref<Engine::SceneObject> _canvas;
+    std::vector<Engine::Ref<Engine::SceneObject>> _overScene;  // widgets that sit on the scene
+    float _margin = 24.0f;  // reference pixels kept clear around the items
+    float _easeRate = 6.0f;  // per second; 0 jumps
+    mutable Engine::Ref<Garage> garage_;
+    int screenVersion_ = -1;
+};
