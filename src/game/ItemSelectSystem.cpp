@@ -24,16 +24,17 @@ void ItemSelectSystem::OnInit() {
     _camera = &MainCamera(*this);  // to tap with
     // Every item showing now, nested ones too: a sale unparents those, so they are looked up once.
     if (const Garage* garage = game ? game->currentGarage.Get() : nullptr) {
-        const std::vector<GarageItem*> items = garage->Owner().GetComponentsInChildren<GarageItem>();
-        falls_.Track(items, garage->FloorHeight());
+        const std::vector<GarageItem*> items =
+            garage->Owner().GetComponentsInChildren<GarageItem>();
+        _falls.Track(items, garage->FloorHeight());
     } else {
-        falls_.Track({}, 0.0f);
+        _falls.Track({}, 0.0f);
     }
 }
 
 void ItemSelectSystem::OnUpdate() {
     Engine::World& world = *Owner().GetWorld();
-    falls_.Step(world.GetTime().DeltaTime());
+    _falls.Step(world.GetTime().DeltaTime());
     const Engine::Input& input = world.GetInput();
     // A press that a UI button (or any UI that catches rays) took is not a tap on the scene.
     if (!input.PointerDown()) return;
@@ -51,7 +52,7 @@ void ItemSelectSystem::SellSelectedItem(GarageItem& item) {
     const bool isOffer = IsOfferItem(item);
     SpawnSellParticle(item);
     DestroySelectedItem(item);
-    falls_.Wake();
+    _falls.Wake();
     // Saturates at the 32-bit limit: a sale past it keeps the limit rather than wrapping.
     player->AddMoney(isOffer ? int64_t{cost} * 3 : int64_t{cost});
     ++_selledItemCount;

@@ -46,5 +46,5 @@ private:
     Engine::Ref<Engine::SoundSource> _sellSound;
     int32_t _selledItemCount = 0;
     Engine::Ref<Engine::Camera> _camera;
-    ItemFalls falls_;
+    ItemFalls _falls;
 };

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <limits>
 
 #include "engine/Physics.h"
 #include "engine/SceneObject.h"
@@ -16,7 +15,7 @@ namespace {
 
 // Boxes that meet within this are touching, not passing into one another: authored positions
 // and sums of floats are not exact, and an item set on another meets it only to that precision.
-constexpr float kTouch = 0.005f;  // metres
+constexpr float kTouch = 0.005f;   // metres
 constexpr float kGravity = 9.81f;  // metres per second squared
 constexpr float kNoAxis = 1e-4f;   // a cross product this short is of two parallel edges
 
@@ -41,8 +40,12 @@ float Reach(const Box& box, const glm::vec3& direction) {
            std::abs(glm::dot(box.half[2], direction));
 }
 
-float Bottom(const Box& box) { return box.center.y - Reach(box, {0.0f, 1.0f, 0.0f}); }
-float Top(const Box& box) { return box.center.y + Reach(box, {0.0f, 1.0f, 0.0f}); }
+float Bottom(const Box& box) {
+    return box.center.y - Reach(box, {0.0f, 1.0f, 0.0f});
+}
+float Top(const Box& box) {
+    return box.center.y + Reach(box, {0.0f, 1.0f, 0.0f});
+}
 
 // How far the boxes reach into each other along `axis`; skipped (infinite) for a null axis.
 float DepthAlong(const Box& a, const Box& b, const glm::vec3& axis) {
@@ -65,8 +68,8 @@ float Penetration(const Box& a, const Box& b) {
     for (int i = 0; i < 3; ++i) {
         depth = std::min({depth, DepthAlong(a, b, a.half[i]), DepthAlong(a, b, b.half[i])});
         for (int j = 0; j < 3; ++j)
-            depth = std::min(depth, DepthAlong(a, b, glm::cross(Direction(a.half[i]),
-                                                                Direction(b.half[j]))));
+            depth = std::min(
+                depth, DepthAlong(a, b, glm::cross(Direction(a.half[i]), Direction(b.half[j]))));
     }
     return depth;
 }
@@ -116,12 +119,10 @@ ItemFalls::Support ItemFalls::SupportUnder(const Entry& entry) const {
     for (const Entry& other : entries_) {
         const GarageItem* item = other.item.Get();
         Box below;
-        if (&other == &entry || !item || !item->Owner().ActiveInHierarchy() ||
-            !BoxOf(*item, below))
+        if (&other == &entry || !item || !item->Owner().ActiveInHierarchy() || !BoxOf(*item, below))
             continue;
         const float top = Top(below);
-        if (top <= bottom + kTouch && top > support.height &&
-            FootprintOverlap(box, below) > kTouch)
+        if (top <= bottom + kTouch && top > support.height && FootprintOverlap(box, below) > kTouch)
             support = {top, &other};
     }
     return support;
@@ -133,8 +134,8 @@ void ItemFalls::SortLowestFirst() {
     for (Entry& entry : entries_) {
         Box box;
         const GarageItem* item = entry.item.Get();
-        entry.bottom = item && BoxOf(*item, box) ? Bottom(box)
-                                                 : std::numeric_limits<float>::infinity();
+        entry.bottom =
+            item && BoxOf(*item, box) ? Bottom(box) : std::numeric_limits<float>::infinity();
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& a, const Entry& b) { return a.bottom < b.bottom; });

@@ -28,12 +28,11 @@ public:
     void Track(std::span<GarageItem* const> items, float floorHeight);
     void Wake();                 // after a sale: whatever now stands on nothing starts to fall
     void Step(float deltaTime);  // no work at all while every item rests
-    bool AnyFalling() const { return anyFalling_; }
 
 private:
     struct Entry {
         Engine::Ref<GarageItem> item;
-        float speed = 0.0f;  // downwards, metres per second
+        float speed = 0.0f;   // downwards, metres per second
         float bottom = 0.0f;  // the collider's lowest point, as of the last look
         bool falling = false;
     };

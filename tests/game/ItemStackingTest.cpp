@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/Physics.h"
 #include "engine/SceneObject.h"
@@ -37,10 +36,16 @@ TEST(OverlappingItems, TellsPassingThroughFromTouchingWhateverTheTurn) {
         {"stacked, resting", {}, {{0.3f, 1.0f, 0.2f}}, 0, 0},
         {"sunk into the one below", {}, {{0.3f, 0.9f, 0.2f}}, 0, 0.1f},
         {"side by side, into each other", {}, {{0, 0, 0.75f}}, 0, 0.25f},
-        {"turned alike, corner to corner: upright boxes around them would meet", {{}, 45},
-         {{}, 45}, 1.05f, 0},
+        {"turned alike, corner to corner: upright boxes around them would meet",
+         {{}, 45},
+         {{}, 45},
+         1.05f,
+         0},
         {"turned alike, into each other along the turn", {{}, 45}, {{}, 45}, 0.9f, 0.1f},
-        {"turned apart, a corner into a face", {{}, 45}, {{1.1f, 0, 0}}, 0,
+        {"turned apart, a corner into a face",
+         {{}, 45},
+         {{1.1f, 0, 0}},
+         0,
          0.5f * 1.41421356f - 0.6f},
         {"scaled up, reaching the other", {{}, 0, 2.0f}, {{1.4f, 0, 0}}, 0, 0.1f},
         {"without a collider", {}, {{}, 0, 1.0f, false}, 0, 0},
