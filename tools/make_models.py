@@ -367,8 +367,10 @@ def record_player():
     m.box(case, (0.56, 0.14, 0.44), base=True)
     m.box(top, (0.52, 0.02, 0.4), at=(0, 0.14, 0), base=True)
     m.cylinder(platter, 0.17, 0.035, segments=16, at=(-0.06, 0.16, 0))
-    m.cylinder(arm, 0.025, 0.05, segments=6, at=(0.2, 0.16, -0.12))
-    m.box(arm, (0.02, 0.02, 0.26), at=(0.17, 0.215, 0.0), rot=(0, 15, 0))
+    # The arm lies level with the platter's top, beside it: a record set on the platter is then
+    # on top of the player, and nothing reaches into it.
+    m.cylinder(arm, 0.025, 0.035, segments=6, at=(0.2, 0.16, -0.12))
+    m.box(arm, (0.02, 0.02, 0.26), at=(0.17, 0.185, 0.0), rot=(0, 15, 0))
     return m
 
 

@@ -121,6 +121,11 @@ void Garage::MoveCamera() {
     });
 }
 
+float Garage::FloorHeight() const {
+    const Engine::SceneObject* root = _itemsRoot.Get();
+    return (root ? root->GetTransform() : GetTransform()).Position().y;
+}
+
 void Garage::VisitFields(Engine::FieldVisitor& v) {
     v("_itemsCount", _itemsCount);
     v("_goodItemsCondition", _goodItemsCondition);

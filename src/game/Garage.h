@@ -32,6 +32,8 @@ public:
     void itemTotalCost(int32_t value) { itemTotalCost_ = value; }
     // The items shown this round, good ones first; sold ones read as empty handles.
     const std::vector<Engine::Ref<GarageItem>>& garageItems() const { return _garageItems; }
+    // World height of the floor the items stand on: their root's, else the garage's own.
+    float FloorHeight() const;
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

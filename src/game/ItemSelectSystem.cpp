@@ -1,6 +1,7 @@
 #include "game/ItemSelectSystem.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -21,10 +22,19 @@ void ItemSelectSystem::OnInit() {
             Owner().Path(), _maxSelectedItemCount);
     if (screen) screen->SetSelledItemText(0, _maxSelectedItemCount);
     _camera = &MainCamera(*this);  // to tap with
+    // Every item showing now, nested ones too: a sale unparents those, so they are looked up once.
+    if (const Garage* garage = game ? game->currentGarage.Get() : nullptr) {
+        const std::vector<GarageItem*> items =
+            garage->Owner().GetComponentsInChildren<GarageItem>();
+        _falls.Track(items, garage->FloorHeight());
+    } else {
+        _falls.Track({}, 0.0f);
+    }
 }
 
 void ItemSelectSystem::OnUpdate() {
     Engine::World& world = *Owner().GetWorld();
+    _falls.Step(world.GetTime().DeltaTime());
     const Engine::Input& input = world.GetInput();
     // A press that a UI button (or any UI that catches rays) took is not a tap on the scene.
     if (!input.PointerDown()) return;
@@ -42,6 +52,7 @@ void ItemSelectSystem::SellSelectedItem(GarageItem& item) {
     const bool isOffer = IsOfferItem(item);
     SpawnSellParticle(item);
     DestroySelectedItem(item);
+    _falls.Wake();
     // Saturates at the 32-bit limit: a sale past it keeps the limit rather than wrapping.
     player->AddMoney(isOffer ? int64_t{cost} * 3 : int64_t{cost});
     ++_selledItemCount;

@@ -7,12 +7,14 @@
 #include "engine/Routine.h"
 #include "framework/GameSystem.h"
 #include "game/ItemSelectingScreen.h"
+#include "game/ItemStacking.h"
 
 class GarageItem;
 
 // The selling phase: each tap on an item sells it for its cost (three times the cost for the
 // limited offer's item); the sale that reaches _maxSelectedItemCount ends the phase a second
-// later with the round result.
+// later with the round result. What stood on a sold item falls onto what is below it, and can be
+// sold where it lands.
 class ItemSelectSystem : public Tamrin::GameSystemWithScreen<ItemSelectingScreen>,
                          public Tamrin::IIniting,
                          public Tamrin::IUpdating,
@@ -44,4 +46,5 @@ private:
     Engine::Ref<Engine::SoundSource> _sellSound;
     int32_t _selledItemCount = 0;
     Engine::Ref<Engine::Camera> _camera;
+    ItemFalls _falls;
 };

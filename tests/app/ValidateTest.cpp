@@ -228,6 +228,13 @@ TEST(Validate, EachRuleCatchesItsFixture) {
          },
          "warning: Resources/Garages/Barn.json: OldBarn [Garage]: a garage template that no round "
          "uses"},
+        {"two items passing through each other", "Resources/Garages/Storage.json",
+         [](Json& j) {
+             Json& guitar = j["template"]["children"][3]["children"][1];
+             guitar["position"] = Json::array({-1.2, 0, 2.9});  // into the arcade cabinet
+         },
+         "warning: Resources/Garages/Storage.json: StorageUnit [Garage]: the colliders of "
+         "StorageUnit/Items/ArcadeCabinet and StorageUnit/Items/ElectricGuitar overlap by"},
         {"a good item that is never shown", "Resources/Garages/Suburban.json",
          [](Json& j) { TemplateFields(j, "Garage")["_goodItemsCondition"] = 0.0; },
          "warning: Resources/Garages/Suburban.json: SuburbanGarage [Garage]._goodItemsCondition: "

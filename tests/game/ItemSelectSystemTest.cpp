@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -28,9 +29,11 @@ using Tamrin::Bootstrap;
 using Tamrin::EGamestate;
 
 // A bought garage in front of the camera: the camera at the origin looks along +Z at four items
-// ten units away. The vase holds a nested cup (an item of its own), a lid with a collider but
-// no item, and a hidden nested item. The garage shows vase, clock, lamp and rug. The state
-// road is GarageBuyResult -> ItemSelecting -> Result, each state with its panel.
+// ten units away, unit boxes whose floor lies half a unit below their centres. The vase holds a
+// nested cup (an item of its own, hanging a unit above the vase), a lid with a collider but no
+// item, and a hidden nested item. The garage shows vase, clock, lamp and rug (the rug sunk deep
+// below the floor). The state road is GarageBuyResult -> ItemSelecting -> Result, each state
+// with its panel.
 //
 // The garage's shown list is written in the scene, as the scene file can set any declared
 // field: the fixture needs no garage filling of its own.
@@ -42,6 +45,7 @@ struct SceneOptions {
     bool withUi = false;
     bool withEffects = true;  // false: the system names no burst and no sound template
     bool withCamera = true;  // false: no main camera to tap with
+    bool withStack = false;  // a stool on the lamp and a pot on the stool, none of them nested
 };
 
 std::string Item(const std::string& id, const std::string& name, int cost,
@@ -99,11 +103,15 @@ std::string SellingScene(const SceneOptions& o) {
         {"type": "GameStateInstaller", "fields": {"getFromScene": true, "firstGameState": 4}},
         {"type": "InjectionsInstaller"}, {"type": "FakePlayerInstaller"}]},
     {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]},
-    {"name": "Garage", "components": [{"type": "Garage", "fields": {"_garageItems": [
+    {"name": "Garage", "components": [{"type": "Garage", "fields": {"_itemsRoot": {"ref": "floor"}, "_garageItems": [
         {"ref": "vase"}, {"ref": "clock"}, {"ref": "lamp"}, {"ref": "rug"}]}}], "children": [)" +
            Join({Item("vase", "Vase", 150, "[0, 0, 10]", vaseChildren),
                  Item("clock", "Clock", 120, "[3, 0, 10]"), Item("lamp", "Lamp", 80, "[-3, 0, 10]"),
-                 Item("rug", "Rug", 60, "[0, -3, 10]")}) +
+                 Item("rug", "Rug", 60, "[0, -3, 10]"),
+                 R"({"name": "Floor", "id": "floor", "position": [0, -0.5, 0]})"}) +
+           (o.withStack ? "," + Join({Item("stool", "Stool", 30, "[-3, 1, 10]"),
+                                      Item("pot", "Pot", 20, "[-3, 2, 10]")})
+                        : "") +
            R"(]}]})";
 }
 
@@ -318,6 +326,85 @@ TEST_F(ItemSelectSystemTest, NestedItemsSellOnTheirOwnAndOutliveTheirParentsSale
     EXPECT_FALSE(cup);
     EXPECT_EQ(player->moneyCount(), 1190);
     EXPECT_EQ(Sold(), 2);
+}
+
+// The stack on the lamp: stool and pot, each a unit box, resting on the floor or on one another
+// once everything has settled. Heights are of centres; the floor is at -0.5.
+TEST_F(ItemSelectSystemTest, WhatStoodOnASoldItemFallsOntoWhatIsBelowAndIsSoldWhereItLands) {
+    const glm::vec3 kStool{-3, 1, 10}, kPot{-3, 2, 10};
+    struct Sale {
+        glm::vec3 tap;  // where the item to sell shows when its turn comes
+        const char* sold;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sale> sales;  // each followed by a second of frames
+        float stoolY, potY;       // NaN: sold
+        int32_t money;
+    } cases[] = {
+        {"the bottom: both fall together, the pot stays on the stool",
+         {{kLamp, "Garage/Lamp"}}, 0.0f, 1.0f, 1080},
+        {"the middle: the pot drops onto the lamp", {{kStool, "Garage/Stool"}}, NAN, 1.0f, 1030},
+        {"the top: nothing moves", {{kPot, "Garage/Pot"}}, 1.0f, NAN, 1020},
+        {"the bottom, then the middle where it landed: the pot reaches the floor",
+         {{kLamp, "Garage/Lamp"}, {kLamp, "Garage/Stool"}}, NAN, 0.0f, 1110},
+        {"the bottom, then the pot where it landed", {{kLamp, "Garage/Lamp"}, {kStool, "Garage/Pot"}},
+         0.0f, NAN, 1100},
+    };
+    SceneOptions options;
+    options.withStack = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSelling(options);
+        const Engine::Ref<Engine::SceneObject> stool = Get("Garage/Stool"), pot = Get("Garage/Pot");
+        for (const Sale& sale : c.sales) {
+            SCOPED_TRACE(sale.sold);
+            ASSERT_NE(Get(sale.sold), nullptr);
+            TapAt(sale.tap);
+            EXPECT_EQ(Get(sale.sold), nullptr) << "the tap sold the item where it showed";
+            tw.Seconds(1.0);
+        }
+        EXPECT_EQ(player->moneyCount(), c.money);
+        const std::pair<const Engine::Ref<Engine::SceneObject>*, float> expected[] = {
+            {&stool, c.stoolY}, {&pot, c.potY}};
+        for (const auto& [object, y] : expected) {
+            EXPECT_EQ(static_cast<bool>(*object), !std::isnan(y));
+            if (!*object) continue;
+            EXPECT_NEAR((*object)->GetTransform().Position().y, y, 1e-4f);
+            EXPECT_NEAR((*object)->GetTransform().Position().x, -3.0f, 1e-5f) << "straight down";
+        }
+        for (const char* still : {"Garage/Vase", "Garage/Clock", "Garage/Rug"})
+            EXPECT_NE(Get(still), nullptr);
+        EXPECT_EQ(Get("Garage/Clock")->GetTransform().Position(), kClock)
+            << "what rests on the floor stays";
+        EXPECT_EQ(Get("Garage/Rug")->GetTransform().Position(), kRug)
+            << "what is sunk below the floor is not lifted";
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// A metre's fall under gravity takes 0.45 s: the item is seen on its way, speeding up, and is
+// still there for a tap.
+TEST_F(ItemSelectSystemTest, AFallIsShortAndSpeedsUpAllocatingNothing) {
+    SceneOptions options;
+    options.withStack = true;
+    StartSelling(options);
+    const Engine::Ref<Engine::SceneObject> stool = Get("Garage/Stool");
+    TapAt(kLamp);
+    std::vector<float> heights;
+    heights.reserve(64);
+    tw.Frame();
+    const long before = GameTest::HeapAllocations();
+    for (int frame = 0; frame < 40; ++frame) {
+        tw.Frame();
+        heights.push_back(stool->GetTransform().Position().y);
+    }
+    EXPECT_EQ(GameTest::HeapAllocations() - before, 0) << "falling frames";
+    EXPECT_GT(heights[10], 0.0f) << "no jump to the floor";
+    EXPECT_LT(heights[10], 1.0f);
+    EXPECT_LT(heights[5] - heights[10], heights[10] - heights[15]) << "it speeds up";
+    EXPECT_NEAR(heights[30], 0.0f, 1e-5f) << "landed within half a second";
+    EXPECT_EQ(heights.back(), heights[30]) << "no bounce and no sinking";
 }
 
 TEST_F(ItemSelectSystemTest, SaleLeavesAPlayingBurstAndATenthScaleSoundWhereTheItemStood) {

@@ -29,6 +29,7 @@
 #include "game/GarageLoadingSystem.h"
 #include "game/GarageResultScreen.h"
 #include "game/ItemSelectSystem.h"
+#include "game/ItemStacking.h"
 #include "game/MoneyCountSystem.h"
 #include "ui/UIScreen.h"
 
@@ -425,6 +426,15 @@ void CheckGarage(Findings& findings, Garage& garage) {
     if (step <= 0 && itemsCount > 0)
         findings.Warning(garage, "_bidMultiply",
                          fmt::format("its bid step can be {}: the auction would not raise", step));
+    std::vector<GarageItem*> items;
+    for (GarageItem* item : garage.Owner().GetComponentsInChildren<GarageItem>(true))
+        if (SceneModel::ActiveInFile(item->Owner())) items.push_back(item);
+    for (const ItemOverlap& overlap : OverlappingItems(items))
+        findings.Warning(garage, "",
+                         fmt::format("the colliders of {} and {} overlap by {:.3f} m: the items "
+                                     "pass through each other",
+                                     overlap.first->Owner().Path(), overlap.second->Owner().Path(),
+                                     overlap.depth));
 }
 
 void CheckGarages(const SceneModel& model, Findings& findings) {

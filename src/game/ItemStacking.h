@@ -1,0 +1,49 @@
+#pragma once
+// Garage items as the solid boxes of their box colliders: they stand on the floor or on one
+// another, never inside each other, and an item whose support was sold drops onto what is below.
+// Items without a box collider take no part.
+#include <span>
+#include <vector>
+
+#include "engine/Handle.h"
+
+class GarageItem;
+
+struct ItemOverlap {
+    const GarageItem* first = nullptr;  // the earlier of the two in the list given
+    const GarageItem* second = nullptr;
+    float depth = 0.0f;  // metres: the shortest move that would part them
+};
+
+// Pairs of items whose colliders pass into one another by more than a touch. Works on objects
+// that never joined a world, as a garage template read from its file.
+std::vector<ItemOverlap> OverlappingItems(std::span<GarageItem* const> items);
+
+// The falls of a garage's items, driven by game time: each falling item speeds up under gravity
+// until it lands on the floor or on the highest item below it (riding down with that item when
+// it falls too).
+class ItemFalls {
+public:
+    // The items to watch (those showing, nested ones included) and the height of their floor.
+    void Track(std::span<GarageItem* const> items, float floorHeight);
+    void Wake();                 // after a sale: whatever now stands on nothing starts to fall
+    void Step(float deltaTime);  // no work at all while every item rests
+
+private:
+    struct Entry {
+        Engine::Ref<GarageItem> item;
+        float speed = 0.0f;   // downwards, metres per second
+        float bottom = 0.0f;  // the collider's lowest point, as of the last look
+        bool falling = false;
+    };
+    struct Support {
+        float height;
+        const Entry* by;  // nullptr: the floor
+    };
+    Support SupportUnder(const Entry& entry) const;
+    void SortLowestFirst();  // refreshes each entry's bottom
+
+    std::vector<Entry> entries_;
+    float floorHeight_ = 0.0f;
+    bool anyFalling_ = false;
+};
