@@ -157,6 +157,8 @@ def lose():
 
 def door():
     # A roll-up door: rattling noise, amplitude-modulated by the slats passing, rising in pitch.
+    # Filtered noise is quiet for its peaks, so it is driven hard into a soft limit: heard as
+    # loud as the blips beside it rather than as a murmur under them.
     rng = random.Random(5)
     out, low = [], 0.0
     n = int(RATE * 1.0)
@@ -165,7 +167,51 @@ def door():
         low = 0.85 * low + 0.15 * rng.uniform(-1.0, 1.0)
         rattle = 0.5 + 0.5 * math.sin(2 * math.pi * (14 + 10 * t) * t)
         env = min(1.0, t * 12.0) * min(1.0, (1.0 - t) * 6.0)
-        out.append(0.9 * low * rattle * env)
+        out.append(0.9 * math.tanh(4.0 * low * rattle) * env)
+    return out
+
+
+def offer():
+    # The x3 sale: the coin's two notes, then a quick climb to a bright chord that shimmers out.
+    out = coin()[: int(RATE * 0.16)]
+    for freq in (1567.98, 2093.0, 2637.02):
+        out += tone(freq, freq, 0.06, 12.0, volume=0.38, harmonics=(1.0, 0.2))
+    n = int(RATE * 0.55)
+    for i in range(n):
+        t = i / RATE
+        env = math.exp(-t * 5.5) * min(1.0, i / 80.0)
+        shimmer = 0.75 + 0.25 * math.sin(2 * math.pi * 11 * t)
+        chord = sum(math.sin(2 * math.pi * f * t) for f in (1046.5, 1318.51, 1567.98, 2093.0)) / 4
+        out.append(0.5 * env * shimmer * chord)
+    return out
+
+
+def music():
+    # A quiet loop under the effects: C, A minor, F and G, two beats each at 100 beats a
+    # minute, soft chords, a plucked bass and a few high notes on top. Every note's tail wraps
+    # round to the start, so the loop joins without a click.
+    beat = 0.6
+    n = int(RATE * beat * 8)
+    out = [0.0] * n
+
+    def note(freq, start, length, volume, decay, harmonics):
+        first = int(RATE * start)
+        for i in range(int(RATE * length)):
+            t = i / RATE
+            env = math.exp(-t * decay) * min(1.0, i / 220.0)
+            value = sum(a * math.sin(2 * math.pi * freq * (k + 1) * t) for k, a in enumerate(harmonics))
+            out[(first + i) % n] += volume * env * value
+
+    chords = ((261.63, 329.63, 392.0), (220.0, 261.63, 329.63), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66))
+    for bar, chord in enumerate(chords):
+        start = bar * 2 * beat
+        for freq in chord:
+            note(freq, start, 2.2 * beat, 0.07, 1.6, (1.0, 0.15))
+        note(chord[0] / 2, start, beat, 0.16, 4.0, (1.0, 0.35, 0.1))
+        note(chord[0] / 2, start + beat, beat, 0.12, 4.0, (1.0, 0.35, 0.1))
+    top = (783.99, 659.25, 587.33, 659.25, 523.25, 659.25, 587.33, 493.88)
+    for i, freq in enumerate(top):
+        note(freq, i * beat + beat / 2, beat, 0.05, 6.0, (1.0, 0.2))
     return out
 
 
@@ -256,6 +302,35 @@ def arrow_pixel(size):
     return pixel
 
 
+def speaker_pixel(size, on):
+    # The sound switch: an off-white speaker on a round panel, with waves when on and a red
+    # cross when off.
+    def pixel(x, y):
+        c = size / 2
+        d = math.hypot(x - c, y - c)
+        alpha = max(0.0, min(1.0, size / 2 - d))
+        if alpha <= 0.0:
+            return (0.0, 0.0, 0.0, 0.0)
+        u, v = (x - c) / size, (y - c) / size
+        body = -0.26 < u < -0.12 and abs(v) < 0.09
+        cone = -0.14 < u < 0.06 and abs(v) < 0.09 + (u + 0.14) * 0.95
+        white = (0.957, 0.945, 0.918, alpha)
+        if body or cone:
+            return white
+        if on:
+            r = math.hypot(u - 0.02, v)
+            wave = (abs(r - 0.17) < 0.028 or abs(r - 0.28) < 0.028) and u > 0.08 and abs(v) < (u - 0.02) * 1.1
+            if wave:
+                return white
+        else:
+            cu, cv = u - 0.2, v
+            cross = (abs(cu - cv) < 0.045 or abs(cu + cv) < 0.045) and abs(cu) < 0.1 and abs(cv) < 0.1
+            if cross:
+                return (0.902, 0.224, 0.275, alpha)
+        return (0.169, 0.212, 0.333, 0.92 * alpha)
+    return pixel
+
+
 def spark_pixel(size):
     def pixel(x, y):
         d = math.hypot(x - size / 2, y - size / 2) / (size / 2)
@@ -275,6 +350,8 @@ def main():
     write_wav("profit.wav", profit())
     write_wav("lose.wav", lose())
     write_wav("door.wav", door())
+    write_wav("offer.wav", offer())
+    write_wav("music.wav", music())
     write_png("coin.png", 128, 128, coin_pixel(128))
     write_png("crate.png", 128, 128, crate_pixel(128))
     write_png("button_green.png", 480, 160, button_pixel(480, 160, (0.26, 0.82, 0.45), (0.16, 0.66, 0.33)))
@@ -282,6 +359,8 @@ def main():
     write_png("crown.png", 128, 128, crown_pixel(128))
     write_png("arrow.png", 128, 128, arrow_pixel(128))
     write_png("spark.png", 64, 64, spark_pixel(64))
+    write_png("sound_on.png", 128, 128, speaker_pixel(128, True))
+    write_png("sound_off.png", 128, 128, speaker_pixel(128, False))
     avatars = (("avatar_you.png", (0.98, 0.80, 0.64), (0.18, 0.75, 0.38), (0.35, 0.22, 0.12)),
                ("avatar_bot1.png", (0.91, 0.72, 0.55), (0.90, 0.22, 0.27), (0.15, 0.12, 0.1)),
                ("avatar_bot2.png", (0.76, 0.56, 0.40), (0.24, 0.44, 0.82), (0.55, 0.55, 0.58)),

@@ -17,6 +17,15 @@ namespace Engine {
 namespace {
 
 IAudioBackend* audioBackend = nullptr;
+bool audioMuted = false;
+
+// The fractional parts of the plastic number's powers: a two-dimensional sequence that covers
+// the unit square evenly at any length, with no generator to draw from.
+glm::vec2 EvenPoint(uint32_t index) {
+    constexpr double a1 = 0.7548776662466927, a2 = 0.5698402909980532;
+    const double n = double(index) + 0.5;
+    return {float(std::fmod(n * a1, 1.0)), float(std::fmod(n * a2, 1.0))};
+}
 
 float GameDelta(const Component& c) {
     World* world = c.Owner().GetWorld() ? c.Owner().GetWorld() : World::CurrentOrNull();
@@ -45,6 +54,13 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
     v("endColor", endColor);
     v("gravity", gravity);
     v("playOnAwake", playOnAwake);
+    v("palette", palette);
+    v("evenScatter", evenScatter);
+    v("speedSpread", speedSpread);
+    v("drag", drag);
+    v("fadeFrom", fadeFrom);
+    v("additive", additive);
+    v("overUi", overUi);
 }
 
 int ParticleEffect::Capacity() const {
@@ -65,14 +81,24 @@ void ParticleEffect::Play() {
     const int count = std::min(std::max(burstCount, 0), room);
     for (int i = 0; i < count; ++i) {
         // Uniform over the spherical cap around +Y, not bunched at its axis.
-        const float cosTheta = 1.0f - Random::Value() * (1.0f - cosSpread);
+        float cosTheta, phi;
+        if (evenScatter) {
+            const glm::vec2 at = EvenPoint(evenIndex_++);
+            cosTheta = 1.0f - at.x * (1.0f - cosSpread);
+            phi = at.y * glm::two_pi<float>();
+        } else {
+            cosTheta = 1.0f - Random::Value() * (1.0f - cosSpread);
+            phi = Random::Range(0.0f, glm::two_pi<float>());
+        }
         const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-        const float phi = Random::Range(0.0f, glm::two_pi<float>());
         const glm::vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+        const float golden = float(std::fmod((double(i) + 0.5) * 0.6180339887498949, 1.0));
+        const float pace = 1.0f - glm::clamp(speedSpread, 0.0f, 1.0f) * golden;
         Particle p;
         p.position = origin;
-        p.velocity = rotation * local * speed;
-        p.color = startColor;
+        p.velocity = rotation * local * (speed * pace);
+        if (!palette.empty()) p.tint = palette[particles_.size() % palette.size()];
+        p.color = startColor * p.tint;
         p.size = size;
         p.lifetime = lifetime;
         particles_.push_back(p);
@@ -90,8 +116,11 @@ void ParticleEffect::Update() {
             continue;
         }
         p.velocity += gravity * dt;
+        if (drag > 0.0f) p.velocity *= std::max(0.0f, 1.0f - drag * dt);
         p.position += p.velocity * dt;
-        p.color = glm::mix(startColor, endColor, p.age / p.lifetime);
+        const float held = glm::clamp(fadeFrom, 0.0f, 0.99f);
+        const float fade = std::max(0.0f, (p.age / p.lifetime - held) / (1.0f - held));
+        p.color = glm::mix(startColor, endColor, fade) * p.tint;
         ++i;
     }
 }
@@ -99,8 +128,16 @@ void ParticleEffect::Update() {
 void ParticleEffect::Stop() { particles_.clear(); }
 
 namespace Audio {
-void SetBackend(IAudioBackend* backend) { audioBackend = backend; }
+void SetBackend(IAudioBackend* backend) {
+    audioBackend = backend;
+    if (backend) backend->SetMuted(audioMuted);
+}
 IAudioBackend* Backend() { return audioBackend; }
+void SetMuted(bool muted) {
+    audioMuted = muted;
+    if (audioBackend) audioBackend->SetMuted(muted);
+}
+bool Muted() { return audioMuted; }
 }  // namespace Audio
 
 void SoundSource::VisitFields(FieldVisitor& v) {

@@ -14,6 +14,7 @@ struct Particle {
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
     glm::vec4 color{1.0f};
+    glm::vec4 tint{1.0f};  // the palette's colour this particle took, white without a palette
     float size = 0.1f;
     float age = 0.0f;
     float lifetime = 1.0f;
@@ -36,6 +37,19 @@ public:
     glm::vec4 endColor{1.0f, 0.4f, 0.1f, 0.0f};
     glm::vec3 gravity{0.0f, -6.0f, 0.0f};
     bool playOnAwake = false;
+    // Particles take these colours in turn, each times the fade from startColor to endColor.
+    std::vector<glm::vec4> palette;
+    // Random scatter draws from the game's single generator, so changing a random effect's
+    // burstCount changes every seeded round after it plays. An even scatter lays the burst out
+    // on a spiral over the cone instead and draws nothing.
+    bool evenScatter = false;
+    // 0: every particle leaves at speed; up to 1: the burst's speeds spread down to
+    // speed * (1 - speedSpread) in a fixed pattern (no draws), so it fills out instead of a shell.
+    float speedSpread = 0.0f;
+    float drag = 0.0f;      // share of velocity lost per second: confetti flies out, then floats
+    float fadeFrom = 0.0f;  // share of the lifetime spent at startColor before the fade begins
+    bool additive = true;  // sparks add light; false blends, so confetti keeps its colours
+    bool overUi = false;   // drawn after the canvases: a celebration the panels must not hide
     void VisitFields(FieldVisitor& v) override;
 
     void Awake() override;
@@ -48,6 +62,7 @@ public:
 private:
     int Capacity() const;  // maxParticles within its range: files are checked, code that sets it is not
     std::vector<Particle> particles_;
+    uint32_t evenIndex_ = 0;  // where the spiral goes on at the next burst
 };
 
 // What plays sounds; the window backend installs SDL2_mixer, headless keeps the silent one.
@@ -58,10 +73,15 @@ public:
     // another sound now uses its mixer channel.
     virtual int Play(const std::string& clipPath, float volume, bool loop) = 0;
     virtual void Stop(int playback) = 0;
+    // Muted playbacks go on without a sound, so a looping track resumes in step when unmuted.
+    virtual void SetMuted(bool muted) = 0;
 };
 namespace Audio {
-void SetBackend(IAudioBackend* backend);  // nullptr: silent
+void SetBackend(IAudioBackend* backend);  // nullptr: silent; a new backend takes the mute
 IAudioBackend* Backend();
+// All sound, music and effects alike; kept without a backend, so a headless run has it too.
+void SetMuted(bool muted);
+bool Muted();
 }  // namespace Audio
 
 // Plays a WAV file below the assets root ("Sounds/coin.wav").

@@ -40,6 +40,7 @@
 #include "game/ResultSoundSystem.h"
 #include "game/ResultSystem.h"
 #include "game/SalePopupSystem.h"
+#include "game/SoundButton.h"
 #include "game/StencilDrawer.h"
 
 void RegisterGameTypes() {
@@ -80,6 +81,7 @@ void RegisterGameTypes() {
         Engine::Registry::Component<CarItemSpot>("CarItemSpot");
         Engine::Registry::Component<StencilDrawer>("StencilDrawer");
         Engine::Registry::Component<ButtonSound>("ButtonSound");
+        Engine::Registry::Component<SoundButton>("SoundButton");
         Engine::Registry::Component<LeadChangeSound>("LeadChangeSound");
         Engine::Registry::Component<OfferMarkerSystem>("OfferMarkerSystem");
         Engine::Registry::Component<ResultSoundSystem>("ResultSoundSystem");

@@ -50,7 +50,7 @@ void ItemSelectSystem::OnUpdate() {
 void ItemSelectSystem::SellSelectedItem(GarageItem& item) {
     const int32_t cost = item.cost();
     const bool isOffer = IsOfferItem(item);
-    SpawnSellParticle(item);
+    SpawnSellParticle(item, isOffer);
     DestroySelectedItem(item);
     _falls.Wake();
     // Saturates at the 32-bit limit: a sale past it keeps the limit rather than wrapping.
@@ -67,18 +67,25 @@ bool ItemSelectSystem::IsOfferItem(const GarageItem& item) const {
     return offerItem && item.Equals(offerItem);
 }
 
-void ItemSelectSystem::SpawnSellParticle(const GarageItem& item) {
+void ItemSelectSystem::SpawnSellParticle(const GarageItem& item, bool isOffer) {
     Engine::World& world = *item.Owner().GetWorld();
     const glm::vec3 position = item.GetTransform().Position();
     const glm::quat noRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    if (const Engine::ParticleEffect* particle = _sellParticle.Get()) {
-        if (Engine::SceneObject* copy = world.Instantiate(particle->Owner(), position, noRotation))
+    auto burst = [&](const Engine::ParticleEffect& particle) {
+        if (Engine::SceneObject* copy = world.Instantiate(particle.Owner(), position, noRotation))
             if (auto* effect = copy->GetComponent<Engine::ParticleEffect>()) effect->Play();
+    };
+    // The offer's sale keeps the plain burst under its own: a seeded round draws the same
+    // random numbers whichever item the player sells.
+    if (const Engine::ParticleEffect* particle = _sellParticle.Get()) {
+        burst(*particle);
     } else {
         Engine::Log::Error("ItemSelectSystem on '{}': field _sellParticle names no particle effect",
                            Owner().Path());
     }
-    if (const Engine::SoundSource* sound = _sellSound.Get()) {
+    if (const Engine::ParticleEffect* particle = _offerParticle.Get(); particle && isOffer) burst(*particle);
+    const Engine::SoundSource* offerSound = isOffer ? _offerSound.Get() : nullptr;
+    if (const Engine::SoundSource* sound = offerSound ? offerSound : _sellSound.Get()) {
         // The template plays on its own when copied; the sale only places and shrinks it.
         if (Engine::SceneObject* copy = world.Instantiate(sound->Owner(), position, noRotation))
             copy->GetTransform().SetLocalScale(glm::vec3(1.0f / 10.0f));

@@ -20,9 +20,10 @@ public:
     virtual bool Screenshot(const std::string& pngPath) = 0;
 };
 
-// Raised whenever IWindow or WindowOptions change, so a module left over from another build is
-// refused instead of called through a different layout.
-constexpr int kModuleInterface = 2;
+// Raised whenever IWindow, WindowOptions or the engine's IAudioBackend (which the module
+// implements) change, so a module left over from another build is refused instead of called
+// through a different layout.
+constexpr int kModuleInterface = 3;
 constexpr const char* kModuleFile = "garage-auction-render.so";
 constexpr const char* kOpenWindowSymbol = "GaRenderOpenWindow";
 // nullptr when `interface` is not kModuleInterface; otherwise a window to check with Ok().

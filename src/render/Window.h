@@ -39,7 +39,8 @@ public:
     // Pointer (left mouse, touch) in reference pixels, focus, minimise/restore as pause, close as
     // quit, and resizes (in drawable pixels, for high-DPI screens) into the world.
     void PumpEvents(Engine::World& world);
-    // The scene through Camera::Main(), then particles, then every Canvas; swaps buffers.
+    // The scene through Camera::Main(), then particles, then every Canvas, then the particles
+    // meant to show over the panels; swaps buffers.
     void Draw(Engine::World& world);
     // The last drawn frame as PNG; false and one error line on failure.
     bool Screenshot(const std::string& pngPath);

@@ -148,6 +148,48 @@ TEST(GameScene, AfterAQuitTheIntroWaitsForTheTapAndTheTutorialShows) {
     EXPECT_NE(o.err.find("State changed to GarageSelecting!"), std::string::npos);
 }
 
+// The sound switch is the player's setting, not the game's: it survives the program's restart
+// under a key of its own, and the record the game saves is the same whether it was pressed or not.
+TEST(GameScene, TheSoundSwitchOutlastsARestartAndStaysOutOfThePlayersRecord) {
+    Round untouched;
+    ASSERT_EQ(untouched.Play("frames 3\nquit\n").exitCode, 0);
+    Round switched;
+    const Outcome off = switched.Play("frames 3\npress Canvas/Sound\nframes 1\nquit\n");
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(switched.Saved(), untouched.Saved());
+    EXPECT_EQ(switched.Saved().find("sound"), std::string::npos) << switched.Saved();
+    EXPECT_EQ(Engine::PreferenceStore(switched.data() / "prefs.sqlite").GetString("settings.sound", ""), "off");
+
+    const Outcome restarted = switched.Play("frames 3\ndump Canvas/Sound\npress Canvas/Sound\nframes 1\n");
+    ASSERT_EQ(restarted.exitCode, 0) << restarted.err;
+    EXPECT_NE(restarted.out.find("\"sprite\":\"Sprites/sound_off.png\""), std::string::npos) << restarted.out;
+    EXPECT_EQ(Engine::PreferenceStore(switched.data() / "prefs.sqlite").GetString("settings.sound", ""), "on");
+}
+
+// The seeded round ends in profit selling the safe, the television and the toolbox, and in a
+// loss selling the tyre, the toolbox and the lamp: confetti over the result only for the profit.
+TEST(GameScene, ConfettiCelebratesAProfitOverTheResultAndNeverALoss) {
+    struct Case {
+        const char* what;
+        const char* items[3];
+        const char* headline;
+        bool confetti;
+    } cases[] = {{"profit", {"Safe", "Television", "Toolbox"}, "PROFIT!", true},
+                 {"loss", {"OldTyre", "Toolbox", "DeskLamp"}, "LOSE!", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Round round;
+        std::string script =
+            "frames 3\npress Canvas/Garage Choice/Content/Bid\nwait 2.2\npress Canvas/Auction/Content/Raise\nwait 3.3\n";
+        for (const char* item : c.items) script += std::string("tap-at SuburbanGarage(Clone)/Items/") + item + "\n";
+        script += "wait 1.2\ndump Canvas/Result/Content/Headline\ndump\n";
+        const Outcome o = round.Play(script);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(Texts(o.out), std::vector<std::string>{c.headline});
+        EXPECT_EQ(o.out.find("Confetti(Clone)") != std::string::npos, c.confetti) << o.out;
+    }
+}
+
 #if defined(GA_HAS_RENDER)
 struct Picture {
     int width = 0, height = 0;

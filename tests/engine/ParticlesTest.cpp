@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -124,6 +125,79 @@ TEST_F(ParticlesTest, AFileAskingForMoreParticlesThanAnyEffectNeedsIsRefused) {
     EXPECT_NE(tw.World().GetResources().LoadTemplate("Effects/Largest"), nullptr) << log.Errors()[0];
 }
 
+TEST_F(ParticlesTest, APaletteColoursTheBurstInTurn) {
+    ParticleEffect* e = MakeEffect();
+    e->burstCount = 6;
+    e->startColor = {1, 1, 1, 1};
+    e->endColor = {1, 1, 1, 0};
+    e->palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    e->Play();
+    ASSERT_EQ(e->Live().size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(e->Live()[i].color, e->palette[i % 3]) << "particle " << i;
+    tw.Frames(15, Dt);  // halfway: each keeps its colour while it fades
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(glm::vec3(e->Live()[i].color), glm::vec3(e->palette[i % 3])) << "particle " << i;
+        EXPECT_NEAR(e->Live()[i].color.a, 0.5f, 0.02f);
+    }
+}
+
+// Effects are looks, not rules: an even burst must leave the seeded game's numbers as they were.
+TEST_F(ParticlesTest, AnEvenBurstCoversTheConeAndDrawsNoRandomNumbers) {
+    Random::Seed(11);
+    const float untouched = Random::Value();
+    Random::Seed(11);
+    ParticleEffect* e = MakeEffect();
+    e->burstCount = 200;
+    e->maxParticles = 200;
+    e->spreadDegrees = 60;
+    e->evenScatter = true;
+    e->Play();
+    EXPECT_EQ(Random::Value(), untouched);
+    ASSERT_EQ(e->Live().size(), 200u);
+    int quadrants[4] = {};
+    float widest = 0.0f;
+    for (const Particle& p : e->Live()) {
+        const glm::vec3 d = glm::normalize(p.velocity);
+        widest = std::max(widest, glm::degrees(std::acos(glm::clamp(d.y, -1.0f, 1.0f))));
+        ++quadrants[(d.x > 0 ? 1 : 0) + (d.z > 0 ? 2 : 0)];
+    }
+    EXPECT_LE(widest, 60.05f);
+    EXPECT_GT(widest, 55.0f);
+    for (int q : quadrants) EXPECT_NEAR(q, 50, 8) << "evenly round the axis";
+}
+
+TEST_F(ParticlesTest, SpreadSpeedsDragAndAHeldColourShapeTheFlight) {
+    ParticleEffect* e = MakeEffect();
+    e->burstCount = 50;
+    e->maxParticles = 50;
+    e->lifetime = 1.0f;
+    e->speedSpread = 0.5f;
+    e->Play();
+    float slowest = e->speed, fastest = 0.0f;
+    for (const Particle& p : e->Live()) {
+        slowest = std::min(slowest, glm::length(p.velocity));
+        fastest = std::max(fastest, glm::length(p.velocity));
+    }
+    EXPECT_GE(slowest, e->speed * 0.5f - 1e-4f);
+    EXPECT_LT(slowest, e->speed * 0.55f);
+    EXPECT_GT(fastest, e->speed * 0.95f);
+
+    // Drag: with no gravity, a particle loses speed; fadeFrom holds the start colour for a while.
+    ParticleEffect* f = MakeEffect();
+    f->burstCount = 1;
+    f->lifetime = 1.0f;
+    f->gravity = glm::vec3(0.0f);
+    f->drag = 2.0f;
+    f->fadeFrom = 0.5f;
+    f->Play();
+    const float start = glm::length(f->Live()[0].velocity);
+    tw.Frames(24, Dt);  // 0.4 s
+    EXPECT_LT(glm::length(f->Live()[0].velocity), start * 0.5f);
+    EXPECT_EQ(f->Live()[0].color, f->startColor) << "held until half its life";
+    tw.Frames(21, Dt);  // 0.75 s: halfway through the fade
+    EXPECT_NEAR(f->Live()[0].color.a, 0.5f, 0.05f);
+}
+
 class FakeAudio : public IAudioBackend {
 public:
     std::vector<std::string> calls;
@@ -132,11 +206,16 @@ public:
         return next++;
     }
     void Stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
+    void SetMuted(bool m) override { muted = m; }
     int next = 3;
+    bool muted = false;
 };
 
 struct SoundTest : ParticlesTest {
-    void TearDown() override { Audio::SetBackend(nullptr); }
+    void TearDown() override {
+        Audio::SetBackend(nullptr);
+        Audio::SetMuted(false);
+    }
     SoundSource* MakeSound(const std::string& clip) {
         auto* s = tw.World().CreateObject("Coin")->AddComponent<SoundSource>();
         s->clip = clip;
@@ -189,6 +268,21 @@ TEST_F(SoundTest, SceneCopiesPlayOnTheirOwnWhenAwake) {
     EXPECT_EQ(sell->GetComponent<ParticleEffect>()->Live().size(), 12u);
     EXPECT_EQ(sell->GetComponent<SoundSource>()->PlayCount(), 1);
     EXPECT_EQ(audio.calls, std::vector<std::string>{"play Sounds/sell.wav 100 loop"});
+}
+
+TEST_F(SoundTest, TheMuteOutlastsBackendsAndReachesEachNewOne) {
+    FakeAudio first;
+    Audio::SetBackend(&first);
+    Audio::SetMuted(true);
+    EXPECT_TRUE(first.muted);
+    Audio::SetBackend(nullptr);
+    EXPECT_TRUE(Audio::Muted()) << "kept with no backend, as in a headless run";
+    FakeAudio second;
+    Audio::SetBackend(&second);
+    EXPECT_TRUE(second.muted) << "a window opened later starts muted";
+    Audio::SetMuted(false);
+    EXPECT_FALSE(second.muted);
+    EXPECT_FALSE(Audio::Muted());
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct SceneOptions {
     // that tests place with CoverItem: "Cover" takes taps, "Decoration" lets them through.
     bool withUi = false;
     bool withEffects = true;  // false: the system names no burst and no sound template
+    bool withOfferEffects = false;  // the offer's own burst and sound besides
     bool withCamera = true;  // false: no main camera to tap with
     bool withStack = false;  // a stool on the lamp and a pot on the stool, none of them nested
 };
@@ -84,6 +85,9 @@ std::string SellingScene(const SceneOptions& o) {
         std::to_string(o.maxSelected) +
         (o.withEffects
              ? R"(, "_sellParticle": {"template": "Fx/Sparks"}, "_sellSound": {"template": "Fx/Coin"})"
+             : "") +
+        (o.withOfferEffects
+             ? R"(, "_offerParticle": {"template": "Fx/OfferSparks"}, "_offerSound": {"template": "Fx/Fanfare"})"
              : "") +
         "}}]}";
     return std::string(R"({"objects": [)") +
@@ -136,6 +140,12 @@ protected:
         assets.Write("Resources/Fx/Coin.json",
                      R"({"template": {"name": "Coin", "rotation": [0, 90, 0], "components": [
                          {"type": "SoundSource", "fields": {"clip": "Sounds/coin.wav", "playOnAwake": true}}]}})");
+        assets.Write("Resources/Fx/OfferSparks.json",
+                     R"({"template": {"name": "OfferSparks", "components": [{"type": "ParticleEffect", "fields": {
+                         "maxParticles": 80, "burstCount": 80, "evenScatter": true}}]}})");
+        assets.Write("Resources/Fx/Fanfare.json",
+                     R"({"template": {"name": "Fanfare", "components": [
+                         {"type": "SoundSource", "fields": {"clip": "Sounds/offer.wav", "playOnAwake": true}}]}})");
         Engine::Signals::Get<MoneyCountChangedSignal>().RemoveAllListeners();
         Engine::Signals::Get<MoneyCountChangedSignal>().AddListener(
             [this](int32_t money) { announced.push_back(money); });
@@ -423,6 +433,38 @@ TEST_F(ItemSelectSystemTest, SaleLeavesAPlayingBurstAndATenthScaleSoundWhereTheI
     EXPECT_EQ(coin->GetTransform().LocalScale(), glm::vec3(0.1f));
     EXPECT_EQ(coin->GetComponent<Engine::SoundSource>()->PlayCount(), 1)
         << "the copy plays on its own, once";
+}
+
+// The offer's sale is the round's big moment: its burst outnumbers a plain sale's, and it rings
+// with a sound of its own instead of the plain clink.
+TEST_F(ItemSelectSystemTest, TheOffersSaleBurstsBiggerAndSoundsItsOwnSound) {
+    struct Case {
+        const char* what;
+        int32_t offer;  // catalogue index: 0 the clock, 1 the vase
+        glm::vec3 tap;
+        bool offerSale;
+    } cases[] = {{"plain sale", 0, kVase, false}, {"offer sale", 1, kVase, true}};
+    size_t plainParticles = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneOptions options;
+        options.withOfferEffects = true;
+        StartSelling(options, 1000, c.offer);
+        TapAt(c.tap);
+        size_t particles = 0;
+        for (const Engine::ParticleEffect* effect : tw.World().FindAll<Engine::ParticleEffect>())
+            if (glm::distance(effect->GetTransform().Position(), c.tap) < 1e-4f) particles += effect->Live().size();
+        EXPECT_NE(Get("Sparks(Clone)"), nullptr) << "every sale keeps the plain burst";
+        EXPECT_EQ(Get("OfferSparks(Clone)") != nullptr, c.offerSale);
+        EXPECT_EQ(Get("Fanfare(Clone)") != nullptr, c.offerSale);
+        EXPECT_EQ(Get("Coin(Clone)") != nullptr, !c.offerSale);
+        if (c.offerSale)
+            EXPECT_GT(particles, plainParticles);
+        else
+            plainParticles = particles;
+        EXPECT_GT(particles, 0u);
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST_F(ItemSelectSystemTest, MissingEffectTemplatesAreReportedAndTheSaleGoesOn) {

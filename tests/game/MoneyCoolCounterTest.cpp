@@ -74,3 +74,45 @@ TEST_F(MoneyCoolCounterTest, ClearingEmptiesEveryLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxed digits as the result panel has them: four boxes 100 apart, each holding its label. The
+// boxes of leading blanks go, and the counter slides by half the room they leave.
+TEST(MoneyCoolCounterFit, OnlyTheNumbersBoxesShowAndStayCentred) {
+    Engine::RegisterEngineTypes();
+    RegisterGameTypes();
+    Testing::TestWorld tw;
+    std::string boxes, refs;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        boxes += std::string(i ? "," : "") + R"({"name": "B)" + n + R"(", "anchor": "Center", "offset": [)" +
+                 std::to_string(-150 + 100 * i) + R"(, 0], "size": [90, 120], "children": [{"name": "Char", "id": "c)" +
+                 n + R"(", "components": [{"type": "Text"}]}]})";
+        refs += std::string(i ? "," : "") + R"({"ref": "c)" + n + R"("})";
+    }
+    tw.Assets().Write("Scenes/Boxes.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+        "children": [{"name": "Counter", "anchor": "Center", "size": [400, 120], "components": [
+          {"type": "MoneyCoolCounter", "fields": {"_fitToNumber": true, "_chars": [)" + refs + R"(]}}],
+          "children": [)" + boxes + "]}]}]}");
+    tw.World().SetBuildScenes({"Scenes/Boxes.json"});
+    ASSERT_TRUE(tw.World().LoadSceneNow(0));
+    Engine::SceneObject* counterObject = tw.World().Find("Canvas/Counter");
+    auto* counter = counterObject->GetComponent<MoneyCoolCounter>();
+    struct Case {
+        int32_t number;
+        const char* shown;  // which boxes show, left to right
+        float x;            // the counter's shift
+    } cases[] = {{5, "___#", -150.0f}, {553, "_###", -50.0f}, {-100, "####", 0.0f}, {0, "___#", -150.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        counter->SetText(c.number);
+        std::string shown;
+        for (int i = 0; i < 4; ++i)
+            shown += tw.World().Find("Canvas/Counter/B" + std::to_string(i))->ActiveSelf() ? '#' : '_';
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FLOAT_EQ(counterObject->GetTransform().LocalPosition().x, c.x) << "not piling up between numbers";
+    }
+}
+
+}  // namespace

@@ -109,15 +109,17 @@ void FrameRenderer::Render(Engine::World& world, glm::ivec2 size) {
     glViewport(0, 0, size.x, size.y);
     Engine::Camera* camera = Engine::Camera::Main();
     p.scene.Clear(camera);
+    glm::mat4 view(1.0f), projection(1.0f);
     if (camera) {
-        glm::mat4 view = camera->ViewMatrix();
-        glm::mat4 projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
+        view = camera->ViewMatrix();
+        projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
         p.scene.DrawOpaque(meshes_, light_, view, projection);
         p.scene.DrawSky(*camera);
         p.scene.DrawTransparent(meshes_, light_, view, projection);
-        p.scene.DrawParticles(effects_, view, projection);
+        p.scene.DrawParticles(effects_, view, projection, false);
     }
     p.ui.Draw(canvases_, glm::vec2(size), world.GetScreen().CanvasScale(), frame_);
+    if (camera) p.scene.DrawParticles(effects_, view, projection, true);
     stats_.meshes = camera ? int(meshes_.size()) : 0;
     stats_.uiQuads = int(p.ui.QuadCount());
     stats_.uiBatches = int(p.ui.BatchCount());

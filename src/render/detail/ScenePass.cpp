@@ -117,12 +117,14 @@ void main() {
 }
 )";
 
+// uEdge: where the soft rim starts, from the centre (0) to the quad's edge (0.5).
 const char* ParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
+uniform float uEdge;
 out vec4 fragColor;
 void main() {
-    float falloff = 1.0 - smoothstep(0.2, 0.5, length(vCorner));
+    float falloff = 1.0 - smoothstep(uEdge, 0.5, length(vCorner));
     if (falloff <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * falloff);
 }
@@ -211,6 +213,7 @@ bool ScenePass::Init() {
     skyBottom_ = glGetUniformLocation(skyProgram_.Get(), "uBottom");
     particleView_ = glGetUniformLocation(particleProgram_.Get(), "uView");
     particleProjection_ = glGetUniformLocation(particleProgram_.Get(), "uProjection");
+    particleEdge_ = glGetUniformLocation(particleProgram_.Get(), "uEdge");
 
     for (int i = 0; i < PrimitiveCount; ++i) {
         MeshData data = BuildPrimitive(static_cast<Engine::EPrimitive>(i));
@@ -382,28 +385,47 @@ void ScenePass::DrawShadows(const std::vector<Engine::MeshRenderer*>& meshes, co
 }
 
 void ScenePass::DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
-                              const glm::mat4& projection) {
-    instances_.clear();
-    for (const Engine::ParticleEffect* effect : effects)
-        for (const Engine::Particle& p : effect->Live())
-            if (p.color.a > 0.0f && p.size > 0.0f) instances_.push_back({glm::vec4(p.position, p.size), p.color});
-    if (instances_.empty()) return;
-    StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
-                 instances_.size() * sizeof(Instance));
-    glUseProgram(particleProgram_.Get());
-    glUniformMatrix4fv(particleView_, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(particleProjection_, 1, GL_FALSE, glm::value_ptr(projection));
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    // Additive: sparks brighten what is behind them and need no sorting.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    glBindVertexArray(particleVao_.Get());
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+                              const glm::mat4& projection, bool overUi) {
+    bool programSet = false;
+    for (const bool additive : {true, false}) {
+        instances_.clear();
+        for (const Engine::ParticleEffect* effect : effects)
+            if (effect->overUi == overUi && effect->additive == additive)
+                for (const Engine::Particle& p : effect->Live())
+                    if (p.color.a > 0.0f && p.size > 0.0f)
+                        instances_.push_back({glm::vec4(p.position, p.size), p.color});
+        if (instances_.empty()) continue;
+        StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                     instances_.size() * sizeof(Instance));
+        if (!programSet) {
+            programSet = true;
+            glUseProgram(particleProgram_.Get());
+            glUniformMatrix4fv(particleView_, 1, GL_FALSE, glm::value_ptr(view));
+            glUniformMatrix4fv(particleProjection_, 1, GL_FALSE, glm::value_ptr(projection));
+            if (overUi)
+                glDisable(GL_DEPTH_TEST);
+            else
+                glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+        }
+        if (additive) {
+            // Sparks brighten what is behind them and need no sorting.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glUniform1f(particleEdge_, 0.2f);
+        } else {
+            // Confetti covers what is behind it in its own colours, with a crisp rim; pieces
+            // this small need no sorting either.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glUniform1f(particleEdge_, 0.4f);
+        }
+        glBindVertexArray(particleVao_.Get());
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances_.size()));
+        ++drawCalls_;
+        glBindVertexArray(0);
+    }
+    if (programSet) glDepthMask(GL_TRUE);
 }
 
 }  // namespace Render::detail

@@ -1,6 +1,6 @@
 #pragma once
 // The 3D part of a frame: opaque meshes, the sky behind them, contact shadows and transparent
-// meshes, then particles.
+// meshes, then particles; particles meant to show over the panels again after the canvases.
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +27,9 @@ public:
     void DrawSky(const Engine::Camera& camera);
     void DrawTransparent(const std::vector<Engine::MeshRenderer*>& meshes, const Engine::Light* light,
                          const glm::mat4& view, const glm::mat4& projection);
+    // The effects whose overUi matches `overUi`: over the UI they ignore the scene's depth.
     void DrawParticles(const std::vector<Engine::ParticleEffect*>& effects, const glm::mat4& view,
-                       const glm::mat4& projection);
+                       const glm::mat4& projection, bool overUi);
     int TakeDrawCalls();  // since the last call
 
 private:
@@ -56,7 +57,7 @@ private:
         GLint model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, eye, unlit;
     } mesh_{};
     GLint skyTop_ = -1, skyBottom_ = -1;
-    GLint particleView_ = -1, particleProjection_ = -1;
+    GLint particleView_ = -1, particleProjection_ = -1, particleEdge_ = -1;
     std::array<GpuMesh, PrimitiveCount> primitives_;
     std::unordered_map<const Engine::Model*, std::vector<GpuMesh>> models_;
     VertexArray emptyVao_;

@@ -25,6 +25,8 @@ struct MixerAudio::Impl {
     // channel would cut someone else's sound. Each playback gets a handle of its own instead:
     // serial * kChannels + channel, and the channel remembers which playback it holds.
     std::array<int, kChannels> playbackOnChannel{};
+    std::array<int, kChannels> volumeOnChannel{};  // what each channel plays at when not muted
+    bool muted = false;
     int serial = 0;
     std::filesystem::path root;
     std::unordered_map<std::string, Mix_Chunk*> clips;  // nullptr: failed once, not retried
@@ -96,7 +98,8 @@ int MixerAudio::Play(const std::string& clipPath, float volume, bool loop) {
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return -1;  // every channel busy: this sound is dropped
-    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    impl_->volumeOnChannel[channel] = int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    Mix_Volume(channel, impl_->muted ? 0 : impl_->volumeOnChannel[channel]);
     impl_->serial = impl_->serial % (INT_MAX / kChannels - 1) + 1;
     int playback = impl_->serial * kChannels + channel;
     impl_->playbackOnChannel[channel] = playback;
@@ -109,6 +112,13 @@ void MixerAudio::Stop(int playback) {
     if (impl_->playbackOnChannel[channel] != playback) return;  // long over; the channel moved on
     impl_->playbackOnChannel[channel] = -1;
     Mix_HaltChannel(channel);
+}
+
+void MixerAudio::SetMuted(bool muted) {
+    impl_->muted = muted;
+    if (!impl_->open) return;
+    for (int channel = 0; channel < kChannels; ++channel)
+        Mix_Volume(channel, muted ? 0 : impl_->volumeOnChannel[channel]);
 }
 
 bool MixerAudio::Playing(int playback) const {

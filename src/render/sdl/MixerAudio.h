@@ -18,6 +18,7 @@ public:
     bool Ok() const;  // an audio device is open
     int Play(const std::string& clipPath, float volume, bool loop) override;
     void Stop(int playback) override;
+    void SetMuted(bool muted) override;
     bool Playing(int playback) const;  // still sounding (a handle from Play)
 
 private:

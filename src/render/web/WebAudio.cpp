@@ -15,12 +15,15 @@
 
 // The page's side. One AudioContext for the page, resumed by the first gesture (browsers keep it
 // suspended until then) and suspended while the page is hidden. Buffers and playing sources are
-// kept by number, so C++ holds plain ints.
+// kept by number, so C++ holds plain ints. Every source goes through one master gain, which the
+// sound button turns down to nothing and up again.
 EM_JS(void, GaAudioStart, (), {
     if (Module.gaAudio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     var audio = {context : new Context(), buffers : [], sources : {}, next : 1, unlocked : false};
+    audio.master = audio.context.createGain();
+    audio.master.connect(audio.context.destination);
     Module.gaAudio = audio;
     var unlock = function() {
         audio.unlocked = true;
@@ -60,7 +63,7 @@ EM_JS(int, GaAudioPlay, (int buffer, float volume, int loop), {
     var gain = audio.context.createGain();
     gain.gain.value = volume;
     source.connect(gain);
-    gain.connect(audio.context.destination);
+    gain.connect(audio.master);
     var id = audio.next++;
     audio.sources[id] = source;
     source.onended = function() { delete audio.sources[id]; };
@@ -74,6 +77,11 @@ EM_JS(void, GaAudioStop, (int playback), {
     if (!source) return;
     delete audio.sources[playback];
     source.stop();
+});
+
+EM_JS(void, GaAudioMute, (int muted), {
+    var audio = Module.gaAudio;
+    if (audio) audio.master.gain.value = muted ? 0 : 1;
 });
 
 namespace Render {
@@ -125,5 +133,7 @@ int WebAudio::Play(const std::string& clipPath, float volume, bool loop) {
 void WebAudio::Stop(int playback) {
     if (playback > 0) GaAudioStop(playback);
 }
+
+void WebAudio::SetMuted(bool muted) { GaAudioMute(muted ? 1 : 0); }
 
 }  // namespace Render

@@ -18,6 +18,7 @@ public:
 
     int Play(const std::string& clipPath, float volume, bool loop) override;
     void Stop(int playback) override;
+    void SetMuted(bool muted) override;
 
 private:
     struct Impl;
