@@ -32,6 +32,13 @@ public:
     void itemTotalCost(int32_t value) { itemTotalCost_ = value; }
     // The items shown this round, good ones first; sold ones read as empty handles.
     const std::vector<Engine::Ref<GarageItem>>& garageItems() const { return _garageItems; }
+    // The template's settings, for the scene rules.
+    int32_t ItemsCount() const { return _itemsCount; }  // items a round shows
+    float GoodItemsCondition() const { return _goodItemsCondition; }  // the good ones' share of them
+    float BidMultiply() const { return _bidMultiply; }
+    Engine::SceneObject* EndPosition() const { return _endPosition.Get(); }
+    Engine::SceneObject* Door() const { return _door.Get(); }
+    Engine::SceneObject* ItemsRoot() const { return _itemsRoot.Get(); }  // the candidates' parent
 
     void VisitFields(Engine::FieldVisitor& v) override;
 
