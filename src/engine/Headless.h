@@ -63,7 +63,7 @@ public:
     double FrameStep() const { return step_; }
 
     // The one step of a world without a window: the clock goes to `now`, the observer sees the
-    // frame, the world runs it. Every loop, tool and test steps through here.
+    // frame, the world runs it. The headless loops, the tools and the tests all step here.
     void FrameAt(Ticks now, double dt) {
         clock_->SetTicks(now);
         if (observer_) observer_->BeforeWorldFrame(dt);
