@@ -16,9 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/CallbackList.h"
+#include "engine/Headless.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
-#include "engine/Time.h"
 #include "engine/World.h"
 #include "CountingAllocator.h"
 
@@ -32,23 +32,23 @@ public:
     long ticks = 0;
 };
 
+Engine::HeadlessSetup Setup() {
+    Engine::HeadlessSetup setup;
+    setup.frameStep = kDelta;
+    return setup;
+}
+
 struct Fixture {
-    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
-    std::unique_ptr<Engine::World> world;
+    Engine::HeadlessWorld driver{Setup()};
+    Engine::World* world = &driver.World();
 
     explicit Fixture(int components) {
         Engine::Registry::Component<Spinner>("FrameBenchSpinner");
-        Engine::WorldOptions options;
-        options.clock = clock;
-        world = std::make_unique<Engine::World>(options);
         for (int i = 0; i < components; ++i) world->CreateObject("Spinner")->AddComponent<Spinner>();
         // Starts, call lists and any lazily made buffers settle in the first frames.
         for (int i = 0; i < 10; ++i) Frame();
     }
-    void Frame() {
-        clock->Advance(kDelta);
-        world->RunFrame(kDelta);
-    }
+    void Frame() { driver.Frame(); }
 };
 
 void SteadyFrame(benchmark::State& state) {

@@ -14,14 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
-#include "engine/Time.h"
 #include "engine/World.h"
 #include "framework/Bootstrap.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/GameState.h"
+#include "framework/GameStateInstaller.h"
 #include "framework/GameSystem.h"
+#include "framework/RoundView.h"
 #include "ui/UIScreen.h"
 #include "CountingAllocator.h"
 
@@ -81,43 +83,45 @@ std::string Scene() {
       {"name": "Boot", "components": [{"type": "Bootstrap", "fields": {"config": {"asset": "GameConfig"}}}]}]})";
 }
 
+// The state machine's own current state, as the installer built it; null before it has one.
+Tamrin::GameState* CurrentState(Engine::World& world) {
+    const auto* installer = world.FindFirst<Tamrin::GameStateInstaller>();
+    return installer && installer->Fsm() ? installer->Fsm()->State() : nullptr;
+}
+
 struct Fixture {
     std::filesystem::path root = std::filesystem::temp_directory_path() / "ga-framework-bench";
-    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
-    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::HeadlessWorld> driver;
+    Engine::World* world = nullptr;
 
     Fixture() {
         Engine::Log::SetConsole(false);
         Engine::RegisterEngineTypes();
         Tamrin::RegisterFrameworkTypes();
         RegisterCounters(std::make_integer_sequence<int, 2 * kSystems>{});
-        Tamrin::Bootstrap::ResetForTests();
+        Tamrin::RoundView::StartAfresh();
         std::filesystem::create_directories(root / "Scenes");
         std::filesystem::create_directories(root / "Resources");
         std::ofstream(root / "Scenes" / "Bench.json") << Scene();
         std::ofstream(root / "Resources" / "GameConfig.json") << R"({"asset": "GameConfig", "fields": {}})";
-        Engine::WorldOptions options;
-        options.assetsRoot = root;
-        options.clock = clock;
-        world = std::make_unique<Engine::World>(options);
+        Engine::HeadlessSetup setup;
+        setup.assetsRoot = root;
+        driver = std::make_unique<Engine::HeadlessWorld>(setup);
+        world = &driver->World();
         Engine::Log::LogCapture log;
         world->LoadSceneFile(root / "Scenes" / "Bench.json");
-        if (!Tamrin::Bootstrap::currentState || !Tamrin::Bootstrap::currentState->UpdateSystems()) {
+        if (!CurrentState(*world) || !CurrentState(*world)->UpdateSystems()) {
             for (const auto& e : log.Errors()) std::fprintf(stderr, "%s\n", e.c_str());
             std::abort();
         }
-        Frame();  // arms the first state
+        driver->Frame();  // arms the first state
     }
     ~Fixture() {
-        world.reset();
-        Tamrin::Bootstrap::ResetForTests();
+        driver.reset();
+        Tamrin::RoundView::StartAfresh();
         std::filesystem::remove_all(root);
     }
-    void Frame() {
-        clock->Advance(1.0 / 60.0);
-        world->RunFrame(1.0 / 60.0);
-    }
-    Tamrin::GameState& Current() { return *Tamrin::Bootstrap::currentState; }
+    Tamrin::GameState& Current() { return *CurrentState(*world); }
 };
 
 void BM_BareVirtualCall(benchmark::State& state) {

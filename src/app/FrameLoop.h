@@ -34,7 +34,8 @@ void ClearInterrupt();
 // Called before each frame: steps the script and checks quit, interrupts and the frame limit. False when
 // the loop should stop (result.error says why if it is not a normal quit).
 bool ShouldRunFrame(Engine::World& world, const LoopSettings& settings, LoopResult& result);
-// Every loop runs its frames through here, so a recording sees each one.
+// The window loop runs its frames through here, so a recording sees each one (the headless
+// loops step through the windowless world, which tells the recorder; see RecordedFrames).
 void RunLoopFrame(Engine::World& world, const LoopSettings& settings, double delta);
 
 }  // namespace App

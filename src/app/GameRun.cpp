@@ -301,7 +301,7 @@ int GameRun::RunToEnd() {
     if (p.replay) {
         LoopSettings settings;
         settings.recorder = p.recorder.get();
-        p.result = RunReplay(world, *p.manualClock, *p.replay, settings, &p.out);
+        p.result = RunReplay(*p.headlessWorld, *p.replay, settings, &p.out);
     } else if (p.headless) {
         // A headless run shows nothing, so without this it looks the same as a hang.
         if (!p.runner && !p.options.maxFrames)
@@ -311,7 +311,7 @@ int GameRun::RunToEnd() {
         settings.maxFrames = p.options.maxFrames;
         settings.frameDelta = p.options.frameDelta;
         settings.recorder = p.recorder.get();
-        p.result = RunHeadlessLoop(world, *p.manualClock, settings);
+        p.result = RunHeadlessLoop(*p.headlessWorld, settings);
     } else {
         p.result = p.window->RunToEnd(world);
     }

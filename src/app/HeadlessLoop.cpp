@@ -1,16 +1,19 @@
 #include "app/HeadlessLoop.h"
 
+#include "app/Session.h"
+#include "engine/Headless.h"
 #include "engine/Platform.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
 namespace App {
 
-LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, const HeadlessSettings& settings) {
+LoopResult RunHeadlessLoop(Engine::HeadlessWorld& headless, const HeadlessSettings& settings) {
     LoopResult result;
+    Engine::World& world = headless.World();
+    const RecordedFrames recorded(headless, settings);
     while (ShouldRunFrame(world, settings, result)) {
-        clock.Advance(settings.frameDelta);
-        RunLoopFrame(world, settings, settings.frameDelta);
+        headless.Frame(settings.frameDelta);
         ++result.frames;
         // Multiplying rather than summing keeps long runs free of drift.
         result.loopTime = result.frames * settings.frameDelta;
@@ -18,6 +21,12 @@ LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, con
     world.NotifyQuit();
     return result;
 }
+
+RecordedFrames::RecordedFrames(Engine::HeadlessWorld& headless, const LoopSettings& settings) : headless_(headless) {
+    headless_.SetFrameObserver(settings.recorder);
+}
+
+RecordedFrames::~RecordedFrames() { headless_.SetFrameObserver(nullptr); }
 
 SimulatedUtc::SimulatedUtc(std::shared_ptr<const Engine::IClock> clock, double startUtc) {
     double origin = startUtc - clock->Now();

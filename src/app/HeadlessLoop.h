@@ -7,8 +7,8 @@
 #include "app/FrameLoop.h"
 
 namespace Engine {
+class HeadlessWorld;
 class IClock;
-class ManualClock;
 }
 
 namespace App {
@@ -17,8 +17,20 @@ struct HeadlessSettings : LoopSettings {
     double frameDelta = 1.0 / 60.0;
 };
 
-// Runs until quit, the end of the script or the frame limit; the world must run on `clock`.
-LoopResult RunHeadlessLoop(Engine::World& world, Engine::ManualClock& clock, const HeadlessSettings& settings);
+// Runs until quit, the end of the script or the frame limit.
+LoopResult RunHeadlessLoop(Engine::HeadlessWorld& headless, const HeadlessSettings& settings);
+
+// While alive, the settings' recorder (if any) writes each frame `headless` runs.
+class RecordedFrames {
+public:
+    RecordedFrames(Engine::HeadlessWorld& headless, const LoopSettings& settings);
+    ~RecordedFrames();
+    RecordedFrames(const RecordedFrames&) = delete;
+    RecordedFrames& operator=(const RecordedFrames&) = delete;
+
+private:
+    Engine::HeadlessWorld& headless_;
+};
 
 // While alive, the UTC clock reads `startUtc` plus the time `clock` has gone on since.
 class SimulatedUtc {

@@ -272,8 +272,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             framesLeft_ = command.frames;
             return true;
         case ECommand::Tap:
-            world.GetInput().FeedPointer(true, command.point);
-            world.GetInput().FeedPointer(false, command.point);
+            world.GetInput().FeedTap(command.point);
             // The tap needs a frame to land; a second tap in the same frame would merge with it.
             framesLeft_ = 1;
             return true;
@@ -289,8 +288,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, Engine::World& world, d
             // Said in the log, so a script written with tap-at can be replayed with plain taps.
             Engine::Log::Info("{}:{}: tap-at {} taps {:.0f} {:.0f}", script_.file, command.line, command.argument,
                               point.x, point.y);
-            world.GetInput().FeedPointer(true, point);
-            world.GetInput().FeedPointer(false, point);
+            world.GetInput().FeedTap(point);
             framesLeft_ = 1;
             return true;
         }

@@ -15,6 +15,7 @@
 
 #include "analytics/pelorin/DateTimeHelpers.h"
 #include "app/CommandLine.h"
+#include "app/HeadlessLoop.h"
 #include "app/SceneDump.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -425,9 +426,11 @@ EApplied Apply(Engine::World& world, const SessionEvent& e, const LoopSettings& 
 
 }  // namespace
 
-LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Session& session,
-                     const LoopSettings& settings, std::ostream* out) {
+LoopResult RunReplay(Engine::HeadlessWorld& headless, const Session& session, const LoopSettings& settings,
+                     std::ostream* out) {
     LoopResult result;
+    Engine::World& world = headless.World();
+    const RecordedFrames recorded(headless, settings);
     const int frames = session.frames ? *session.frames
                                       : (session.events.empty() ? 0 : session.events.back().frame);
     double delta = session.start.frameDelta;
@@ -452,8 +455,7 @@ LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Ses
             world.QuitRequested())
             break;
         if (!timed) now += Engine::ToTicks(delta);
-        clock.SetTicks(now);
-        RunLoopFrame(world, settings, delta);
+        headless.FrameAt(now, delta);
         ++result.frames;
         result.loopTime += delta;
     }

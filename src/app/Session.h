@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "engine/Headless.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 
@@ -61,7 +62,7 @@ private:
     Engine::Ticks now_ = 0;
 };
 
-class SessionRecorder final : public Engine::IInputListener {
+class SessionRecorder final : public Engine::IInputListener, public Engine::IFrameObserver {
 public:
     // Writes the header and listens to the world's input until destroyed.
     SessionRecorder(const std::filesystem::path& file, const SessionStart& start,
@@ -79,6 +80,7 @@ public:
     void Dump(std::string_view path);   // the script printed a dump of `path`
     void Finish();                      // the loop has ended: writes the closing line
     void OnInput(const Engine::InputEvent& event) override;
+    void BeforeWorldFrame(double delta) override { Frame(delta); }
 
 private:
     void Write(const std::string& line);
@@ -119,9 +121,9 @@ struct Session {
 Session ParseSession(std::string_view text, const std::string& file);
 Session LoadSession(const std::filesystem::path& file);
 
-// Plays `session` on a world that loaded its scene on `clock`. `out` takes the dumps the session
-// printed, at the same points; a recorder in `settings` records the replay in turn.
-LoopResult RunReplay(Engine::World& world, Engine::ManualClock& clock, const Session& session,
-                     const LoopSettings& settings, std::ostream* out);
+// Plays `session` on a world that loaded its scene. `out` takes the dumps the session printed, at
+// the same points; a recorder in `settings` records the replay in turn.
+LoopResult RunReplay(Engine::HeadlessWorld& headless, const Session& session, const LoopSettings& settings,
+                     std::ostream* out);
 
 }  // namespace App

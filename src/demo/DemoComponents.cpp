@@ -23,16 +23,16 @@ void Bobber::VisitFields(Engine::FieldVisitor& v) {
 
 void Bobber::Start() {
     baseY_ = GetTransform().Position().y;
-    Leg(true);
+    up_ = true;
+    Leg();
 }
 
-void Bobber::Leg(bool up) {
-    Engine::Ref<Bobber> self(this);
-    Engine::Tween::MoveY(Owner(), up ? baseY_ + height : baseY_, duration)
+void Bobber::Leg() {
+    const float target = up_ ? baseY_ + height : baseY_;
+    up_ = !up_;
+    Engine::Tween::MoveY(Owner(), target, duration)
         .SetEase(Engine::EEase::QuadraticInOut)
-        .OnComplete([self, up] {
-            if (Bobber* b = self.Get()) b->Leg(!up);
-        });
+        .OnComplete(Engine::WhileAlive(this, &Bobber::Leg));
 }
 
 void BurstOnTap::VisitFields(Engine::FieldVisitor& v) {

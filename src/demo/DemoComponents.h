@@ -24,8 +24,9 @@ public:
     void Start() override;
 
 private:
-    void Leg(bool up);
+    void Leg();  // up when up_, else down; the next leg goes the other way
     float baseY_ = 0.0f;
+    bool up_ = true;
 };
 
 // Plays a particle burst and a sound when its button is clicked or the scene is tapped; a tap

@@ -54,8 +54,7 @@ void HeadlessWorld::Seconds(double seconds, double dt) {
 }
 
 void HeadlessWorld::Tap(glm::vec2 point) {
-    world_->GetInput().FeedPointer(true, point);
-    world_->GetInput().FeedPointer(false, point);
+    world_->GetInput().FeedTap(point);
     Frame();
 }
 

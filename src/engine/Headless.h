@@ -33,6 +33,14 @@ struct HeadlessSetup {
     std::optional<float> fixedStep;
 };
 
+// Sees every frame of a headless world after its clock has moved and before the world runs it
+// (a session recorder writes the frame's time there).
+class IFrameObserver {
+public:
+    virtual ~IFrameObserver() = default;
+    virtual void BeforeWorldFrame(double dt) = 0;
+};
+
 enum class EScreenPoint { Shown, Missing, NoCamera, BehindCamera };
 
 // Where an object shows, in reference pixels: a widget's rectangle centre, else its bounds'
@@ -54,11 +62,15 @@ public:
     ManualClock& Clock() { return *clock_; }
     double FrameStep() const { return step_; }
 
-    void Frame() { Frame(step_); }
-    void Frame(double dt) {
-        clock_->Advance(dt);
+    // The one step of a world without a window: the clock goes to `now`, the observer sees the
+    // frame, the world runs it. The headless loops, the tools and the tests all step here.
+    void FrameAt(Ticks now, double dt) {
+        clock_->SetTicks(now);
+        if (observer_) observer_->BeforeWorldFrame(dt);
         world_->RunFrame(dt);
     }
+    void Frame(double dt) { FrameAt(clock_->NowTicks() + ToTicks(dt), dt); }
+    void Frame() { Frame(step_); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) Frame();
     }
@@ -80,11 +92,14 @@ public:
     bool TapAt(const SceneObject* object);
     // A click on the button at `path`; false when there is none.
     bool Press(std::string_view path);
+    // Null: none. The caller keeps `observer` alive while it is set.
+    void SetFrameObserver(IFrameObserver* observer) { observer_ = observer; }
 
 private:
     std::shared_ptr<ManualClock> clock_;
     std::unique_ptr<Engine::World> world_;
     double step_;
+    IFrameObserver* observer_ = nullptr;
     std::string storeError_;
 };
 

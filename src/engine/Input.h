@@ -33,6 +33,10 @@ public:
 
     // Fed by the platform (window events, script taps, tests), before the frame runs.
     void FeedPointer(bool pressed, glm::vec2 referencePosition);
+    void FeedTap(glm::vec2 referencePosition) {  // a press and release at one point
+        FeedPointer(true, referencePosition);
+        FeedPointer(false, referencePosition);
+    }
     void FeedMove(glm::vec2 referencePosition) {
         Tell({InputEvent::EKind::Move, false, referencePosition});
         position_ = referencePosition;

@@ -75,6 +75,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     ERecords Provides() const override;  // the round record, and the configuration if set
+    const std::shared_ptr<GameConfig>& Config() const { return config; }
 
 private:
     friend class RoundView;  // reads where the current load's records begin

@@ -27,6 +27,9 @@ public:
 
     const Machine* Fsm() const { return fsm.get(); }  // for tests and tools
     const std::vector<EGamestate>& StatesOrder() const { return statesOrder; }
+    bool UseArray() const { return useArray; }  // on: the start order is GameStatesOrder
+    const std::vector<EGamestate>& GameStatesOrder() const { return gameStatesOrder; }
+    EGamestate FirstGameState() const { return firstGameState; }  // the start, with UseArray off
     // The setupers the states are built from, in order: `inScene` (the scene's own, in scene
     // order) when the installer takes them from the scene, else its list, where an empty entry
     // is null. The validator reads the scene through this too.

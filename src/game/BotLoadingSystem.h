@@ -9,6 +9,7 @@ public:
     Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Game; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override;
+    int32_t BotCount() const { return _botCount; }
 
 private:
     int32_t _botCount = 0;  // at most the auction display's bot panels; below 0 means none

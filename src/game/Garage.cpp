@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kGoodItemCost = 100;  // above it an item is good, at or below it bad
 constexpr float kDoorRise = 4.0f;
 constexpr float kDoorSeconds = 1.0f;
 constexpr float kFlightSeconds = 0.5f;
@@ -58,7 +57,7 @@ void Garage::SpawnItems() {
     ItemRefs badCandidates;
     for (GarageItem* item : all) {
         if (!root || item->Owner().Parent() != root) continue;
-        if (item->cost() > kGoodItemCost) {
+        if (item->IsGood()) {
             Engine::Log::Info("Garage '{0}': good item '{1}' under '{2}'", Owner().Name(),
                               item->Owner().Name(), root->Name());
             goodCandidates.emplace_back(item);

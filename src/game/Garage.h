@@ -34,6 +34,13 @@ public:
     const std::vector<Engine::Ref<GarageItem>>& garageItems() const { return _garageItems; }
     // World height of the floor the items stand on: their root's, else the garage's own.
     float FloorHeight() const;
+    // The template's settings, for the scene rules.
+    int32_t ItemsCount() const { return _itemsCount; }  // items a round shows
+    float GoodItemsCondition() const { return _goodItemsCondition; }  // the good ones' share of them
+    float BidMultiply() const { return _bidMultiply; }
+    Engine::SceneObject* EndPosition() const { return _endPosition.Get(); }
+    Engine::SceneObject* Door() const { return _door.Get(); }
+    Engine::SceneObject* ItemsRoot() const { return _itemsRoot.Get(); }  // the candidates' parent
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

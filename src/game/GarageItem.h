@@ -4,9 +4,11 @@
 #include "engine/Component.h"
 
 // A sellable item, on every item template and on the items placed in a garage template. Cost
-// above 100 makes it a good item, 100 or less a bad one.
+// above kGoodAbove makes it a good item, kGoodAbove or less a bad one.
 class GarageItem final : public Engine::Component {
 public:
+    static constexpr int32_t kGoodAbove = 100;
+    bool IsGood() const { return _cost > kGoodAbove; }
     int32_t cost() const { return _cost; }
     bool isSelected() const { return _isSelected; }
     void SelectItem() { _isSelected = true; }

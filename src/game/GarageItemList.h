@@ -18,6 +18,8 @@ public:
     const std::vector<Engine::Ref<GarageItem>>& allItems() const { return allItems_; }
     // The good item a limited offer's index names; nullptr for an index the list does not have.
     const GarageItem* OfferItem(int32_t itemID) const;
+    const std::string& GoodItemsPath() const { return _goodItemsPath; }  // below Resources
+    const std::string& BadItemsPath() const { return _badItemsPath; }
 
     void VisitFields(Engine::FieldVisitor& v) override {
         v("_goodItemsPath", _goodItemsPath);

@@ -14,6 +14,7 @@ public:
     Tamrin::ERecords NeededRecords() const override { return Tamrin::ERecords::Game; }
     void OnInit() override;
     void VisitFields(Engine::FieldVisitor& v) override;
+    const std::vector<Engine::Ref<Garage>>& GarageTemplates() const { return _garageTemplates; }
 
 private:
     std::vector<Engine::Ref<Garage>> _garageTemplates;  // template roots carrying a Garage

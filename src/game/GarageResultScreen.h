@@ -11,6 +11,7 @@ class GarageResultScreen : public Tamrin::UIScreen {
 public:
     void SetValues(int32_t bid, int32_t real);  // bid: the price paid, real: the garage's value
     void EnableTap();                           // the zoom has ended: on to the selling
+    int32_t ValueRange() const { return _valueRange; }  // the price difference a bar swings fully at
 
     void VisitFields(Engine::FieldVisitor& v) override;
 

@@ -27,6 +27,7 @@ public:
     void OnDispose() override;  // hides the garage's unsold items
 
     int32_t SelledItemCount() const { return _selledItemCount; }
+    int32_t MaxSelectedItemCount() const { return _maxSelectedItemCount; }  // sales that end the phase
 
     void VisitFields(Engine::FieldVisitor& v) override {
         v.Inherit<Tamrin::GameSystemWithScreen<ItemSelectingScreen>>(*this);

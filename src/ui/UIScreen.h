@@ -34,6 +34,7 @@ public:
     const glm::vec4& BackgroundColor() const { return backgroundColor; }
     const std::string& BackgroundSprite() const { return backgroundSprite; }
     Engine::SceneObject* Screen() const { return screen.Get(); }  // the content object
+    bool GetScreenFromChild() const { return getScreenFromChild; }
 
     void Open() override;
     void Close() override;

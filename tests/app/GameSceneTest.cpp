@@ -37,7 +37,7 @@ struct Round {
     }
     // The player record as the game stored it.
     std::string Saved() const {
-        Engine::PreferenceStore store(data() / "prefs.sqlite");
+        Engine::PreferenceStore store(Engine::PrefsFileIn(data()));
         return store.GetString("saveKey", "");
     }
     std::string ProgressionEvents() const { return Testing::ReadFile(data() / "game-analytics-events.jsonl"); }

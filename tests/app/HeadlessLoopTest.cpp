@@ -57,7 +57,7 @@ TEST(HeadlessLoop, RunsASceneThroughAScript) {
                              {&out, nullptr});
     App::HeadlessSettings settings;
     settings.script = &runner;
-    App::LoopResult result = App::RunHeadlessLoop(world, test.Clock(), settings);
+    App::LoopResult result = App::RunHeadlessLoop(test.Driver(), settings);
 
     ASSERT_TRUE(result.Ok()) << result.error;
     EXPECT_EQ(clicks, 2);
@@ -110,7 +110,7 @@ TEST(HeadlessLoop, StopsAtTheLimitOrOnQuitAndNotifiesQuitOnce) {
             settings.script = &*runner;
         }
         double clockStart = test.Clock().Now();
-        App::LoopResult result = App::RunHeadlessLoop(test.World(), test.Clock(), settings);
+        App::LoopResult result = App::RunHeadlessLoop(test.Driver(), settings);
         EXPECT_TRUE(result.Ok()) << c.name;
         EXPECT_EQ(result.frames, c.frames) << c.name;
         EXPECT_DOUBLE_EQ(result.loopTime, c.frames * 0.25) << c.name;
@@ -124,7 +124,7 @@ TEST(HeadlessLoop, AFailingCommandEndsTheRunWithItsError) {
     App::ScriptRunner runner(Parse("frames 3\npress Missing\nframes 100"), {});
     App::HeadlessSettings settings;
     settings.script = &runner;
-    App::LoopResult result = App::RunHeadlessLoop(test.World(), test.Clock(), settings);
+    App::LoopResult result = App::RunHeadlessLoop(test.Driver(), settings);
     EXPECT_EQ(result.error, "run.txt:2: press: no object at 'Missing'");
     EXPECT_EQ(result.frames, 3);
 }

@@ -41,8 +41,7 @@ TEST(SessionFile, ReadsBackWhatTheRecorderWrote) {
         world.Clock().Advance(1.0 / 60.0);
         recorder.Frame(1.0 /
                        60.0);  // the first delta, on a clock that went on by it: nothing to write
-        world.World().GetInput().FeedPointer(true, {10, 20});
-        world.World().GetInput().FeedPointer(false, {10, 20});
+        world.World().GetInput().FeedTap({10, 20});
         world.World().NotifyFocus(false);
         world.Clock().Advance(0.02);
         recorder.Frame(0.02);  // a slower frame
@@ -148,7 +147,7 @@ TEST(SessionFile, RefusesACorruptOrForeignRecordNamingTheLine) {
 struct RecordedRound {
     Testing::TempDir dir;
     std::string Saved(const char* data) const {
-        return Engine::PreferenceStore(dir.Path() / data / "prefs.sqlite").GetString("saveKey", "");
+        return Engine::PreferenceStore(Engine::PrefsFileIn(dir.Path() / data)).GetString("saveKey", "");
     }
     void ExpectTheReplayMatches(const Outcome& recorded) {
         ASSERT_EQ(recorded.exitCode, 0) << recorded.err;

@@ -1,10 +1,12 @@
 #include "engine/Headless.h"
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/PreferenceStore.h"
+#include "engine/Registry.h"
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
 #include "support/TestWorld.h"
@@ -30,6 +32,58 @@ TEST(HeadlessWorld, SecondsRunTheFramesThatTimeTakes) {
         driver.Seconds(c.seconds);
         EXPECT_EQ(driver.Clock().NowTicks(), c.frames * Engine::ToTicks(c.step)) << "the frames run";
     }
+}
+
+class UpdateCounter : public Engine::Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+// Every move steps through one place: the observer sees each frame with the clock already at
+// the frame's time and before any component has run it, which is what a recording writes down.
+TEST(HeadlessWorld, TheObserverSeesEachFrameAtItsTimeBeforeTheWorldRunsIt) {
+    Engine::Registry::Component<UpdateCounter>("UpdateCounter");
+    Testing::TempDir dir;
+    Engine::HeadlessSetup setup;
+    setup.assetsRoot = dir.Path();
+    setup.frameStep = 0.25;
+    Engine::HeadlessWorld driver(setup);
+    auto* counter = driver.World().CreateObject("Counter")->AddComponent<UpdateCounter>();
+    struct Seen {
+        double dt;
+        Engine::Ticks now;
+        int updatesBefore;
+    };
+    struct Observer : Engine::IFrameObserver {
+        Engine::HeadlessWorld* driver;
+        UpdateCounter* counter;
+        std::vector<Seen> seen;
+        void BeforeWorldFrame(double dt) override { seen.push_back({dt, driver->Clock().NowTicks(), counter->updates}); }
+    } observer;
+    observer.driver = &driver;
+    observer.counter = counter;
+    driver.SetFrameObserver(&observer);
+    driver.Frame();
+    driver.FrameAt(Engine::ToTicks(10.0), 0.5);
+    driver.Tap({1.0f, 1.0f});
+    driver.Seconds(0.5);
+    driver.SetFrameObserver(nullptr);
+    driver.Frame();
+
+    const Seen expected[] = {{0.25, Engine::ToTicks(0.25), 0},
+                             {0.5, Engine::ToTicks(10.0), 1},
+                             {0.25, Engine::ToTicks(10.25), 2},
+                             {0.25, Engine::ToTicks(10.5), 3},
+                             {0.25, Engine::ToTicks(10.75), 4}};
+    ASSERT_EQ(observer.seen.size(), std::size(expected)) << "every frame, and none once the observer is gone";
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(observer.seen[i].dt, expected[i].dt);
+        EXPECT_EQ(observer.seen[i].now, expected[i].now);
+        EXPECT_EQ(observer.seen[i].updatesBefore, expected[i].updatesBefore) << "seen before the world ran it";
+    }
+    EXPECT_EQ(counter->updates, 6);
 }
 
 // A tap at an object lands where it shows, and one that cannot show taps nothing and runs no frame.

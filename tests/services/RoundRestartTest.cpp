@@ -59,7 +59,7 @@ const char* kGameScene = R"({"objects": [
 class RoundRestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Bootstrap::ResetForTests();
+        Tamrin::RoundView::StartAfresh();
         PoolingSystem::Reset();
         Engine::RegisterEngineTypes();
         Tamrin::RegisterFrameworkTypes();
@@ -82,7 +82,7 @@ protected:
         world.Frames(2);
     }
     void TearDown() override {
-        Bootstrap::ResetForTests();
+        Tamrin::RoundView::StartAfresh();
         PoolingSystem::Reset();
     }
 

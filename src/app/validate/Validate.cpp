@@ -4,25 +4,31 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <system_error>
 
-#include "app/validate/SceneModel.h"
+#include "analytics/pelorin/SettingsRules.h"
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/detail/SceneFiles.h"
-#include "framework/GameStateInstaller.h"
-#include "framework/GameStateSetuper.h"
-#include "framework/GameSystem.h"
+#include "framework/FrameworkRules.h"
+#include "game/GameRules.h"
 
 namespace App {
-namespace Validation {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each layer's rules, in the order the report lists their findings.
+using RuleTable = std::span<const Engine::SceneRule> (*)();
+constexpr RuleTable kRuleTables[] = {Tamrin::FrameworkSceneRules, GameSceneRules,
+                                     Pelorin::SceneRules, Engine::EngineSceneRules};
 
 bool IsTemplateFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -32,7 +38,7 @@ bool IsTemplateFile(const fs::path& file) {
 
 // Every template below Resources, so the rules can tell which file an object came from and
 // which templates nothing uses. Loading one is reading it: templates never wake.
-void LoadTemplates(SceneModel& model) {
+void LoadTemplates(Engine::DormantScene& model) {
     const fs::path root = model.resources->ResourcesRoot();
     std::error_code ec;
     std::vector<std::string> paths;
@@ -49,32 +55,7 @@ void LoadTemplates(SceneModel& model) {
             model.templatePaths[templateRoot] = path;
 }
 
-void BuildStates(SceneModel& model) {
-    auto* installer = model.FindFirst<Tamrin::GameStateInstaller>();
-    std::vector<Tamrin::GameStateSetuper*> setupers = model.Find<Tamrin::GameStateSetuper>();
-    if (installer) setupers = installer->Setupers(std::move(setupers));
-    for (Tamrin::GameStateSetuper* setuper : setupers)
-        if (setuper) model.states.push_back(StateModel{setuper, setuper->Systems()});
-}
-
-// References from a component to its own object do not count: a button's own sound is no wiring.
-void CollectReferences(SceneModel& model, const Engine::SceneObject& object) {
-    for (const auto& component : object.Components()) {
-        Engine::FieldCollector fields;
-        component->VisitFields(fields);
-        for (const Engine::FieldRef& field : fields.fields)
-            ForEachReference(field, [&](const Engine::Object& target) {
-                const auto* targetObject = dynamic_cast<const Engine::SceneObject*>(&target);
-                if (const auto* c = dynamic_cast<const Engine::Component*>(&target))
-                    targetObject = &c->Owner();
-                if (targetObject != &object) model.referenced.insert(&target);
-            });
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) CollectReferences(model, *object.Child(i));
-}
-
-}  // namespace
-
+// Every object a Ref field points at, through records and lists.
 void ForEachReference(const Engine::FieldRef& field,
                       const std::function<void(const Engine::Object&)>& visit) {
     switch (field.kind) {
@@ -96,47 +77,23 @@ void ForEachReference(const Engine::FieldRef& field,
     }
 }
 
-const StateModel* SceneModel::StateOf(const Engine::Component& system) const {
-    for (const StateModel& state : states)
-        for (const Tamrin::GameSystem* s : state.systems)
-            if (s == &system) return &state;
-    return nullptr;
+// References from a component to its own object do not count: a button's own sound is no wiring.
+void CollectReferences(Engine::DormantScene& model, const Engine::SceneObject& object) {
+    for (const auto& component : object.Components()) {
+        Engine::FieldCollector fields;
+        component->VisitFields(fields);
+        for (const Engine::FieldRef& field : fields.fields)
+            ForEachReference(field, [&](const Engine::Object& target) {
+                const auto* targetObject = dynamic_cast<const Engine::SceneObject*>(&target);
+                if (const auto* c = dynamic_cast<const Engine::Component*>(&target))
+                    targetObject = &c->Owner();
+                if (targetObject != &object) model.referenced.insert(&target);
+            });
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectReferences(model, *object.Child(i));
 }
 
-const StateModel* SceneModel::State(Tamrin::EGamestate type) const {
-    for (const StateModel& state : states)
-        if (state.setuper->Type() == type) return &state;
-    return nullptr;
-}
-
-std::string SceneModel::FileOf(const Engine::SceneObject& object) const {
-    const Engine::SceneObject* root = &object;
-    while (root->Parent()) root = root->Parent();
-    if (auto it = templatePaths.find(root); it != templatePaths.end())
-        return "Resources/" + it->second + ".json";
-    return sceneFile;
-}
-
-void Findings::Error(const Engine::SceneObject& object, const Engine::Component* component,
-                     std::string_view field, std::string message) {
-    Add(ESeverity::Error, object, component, field, std::move(message));
-}
-
-void Findings::Warning(const Engine::SceneObject& object, const Engine::Component* component,
-                       std::string_view field, std::string message) {
-    Add(ESeverity::Warning, object, component, field, std::move(message));
-}
-
-void Findings::Add(ESeverity severity, const Engine::SceneObject& object,
-                   const Engine::Component* component, std::string_view field,
-                   std::string message) {
-    std::string where = object.Path();
-    if (component) where += " [" + component->TypeName() + "]";
-    if (!field.empty()) where += fmt::format(".{}", field);
-    out_.push_back({severity, model_.FileOf(object), std::move(where), std::move(message)});
-}
-
-}  // namespace Validation
+}  // namespace
 
 int ValidationReport::Errors() const {
     int n = 0;
@@ -149,7 +106,6 @@ int ValidationReport::Warnings() const {
 }
 
 ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const std::string& scene) {
-    using namespace Validation;
     ValidationReport report;
     // The engine's own complaints (a broken template, a missing asset) are findings too, and
     // the console stays for the report.
@@ -159,7 +115,7 @@ ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const st
         options.assetsRoot = assetsRoot;
         options.clock = std::make_shared<Engine::ManualClock>();
         Engine::World world(options);
-        SceneModel model;
+        Engine::DormantScene model;
         model.sceneFile = scene;
         model.resources = &world.GetResources();
         try {
@@ -174,11 +130,11 @@ ValidationReport ValidateScene(const std::filesystem::path& assetsRoot, const st
             return report;
         }
         LoadTemplates(model);
-        BuildStates(model);
         for (const auto& root : model.roots) CollectReferences(model, *root);
         for (const auto& [root, path] : model.templatePaths) CollectReferences(model, *root);
-        Findings findings(model, report.findings);
-        for (const Rule& rule : Rules()) rule.check(model, findings);
+        Engine::Findings findings(model, report.findings);
+        for (RuleTable table : kRuleTables)
+            for (const Engine::SceneRule& rule : table()) rule.check(model, findings);
         // The scene's objects refer into the templates, which the world owns: they go first.
         model.roots.clear();
     }

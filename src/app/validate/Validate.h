@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneRules.h"
+
 namespace App {
 
-enum class ESeverity { Error, Warning };
-
-struct Finding {
-    ESeverity severity = ESeverity::Error;
-    std::string
-        file;  // relative to the assets root: "Scenes/Game.json", "Resources/Garages/Barn.json"
-    std::string
-        where;  // "States/Loading/Bot Loading System [BotLoadingSystem]._botCount"; may be empty
-    std::string message;
-};
+using Engine::ESeverity;
+using Engine::Finding;
 
 struct ValidationReport {
-    std::vector<Finding> findings;  // in rule order
+    std::vector<Finding> findings;  // the engine's complaints, then in rule order
     int Errors() const;
     int Warnings() const;
 };

@@ -22,6 +22,7 @@
 #include "app/simulate/Report.h"
 #include "app/simulate/RunFolder.h"
 #include "app/simulate/Simulate.h"
+#include "engine/PreferenceStore.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -286,7 +287,7 @@ TEST(SimulateRunFolder, IsRemovedWhenTheRunEndsAlsoByAKill) {
     if (run == 0) {
         close(report[0]);
         App::Sim::RunFolder folder(base.Path());
-        std::ofstream(folder.Path() / "prefs.sqlite") << "a player's save";
+        std::ofstream(Engine::PrefsFileIn(folder.Path())) << "a player's save";
         const std::string said = fmt::format("{} {}\n", folder.Cleaner(), folder.Path().string());
         if (write(report[1], said.data(), said.size()) == ssize_t(said.size())) pause();
         _exit(1);
@@ -301,7 +302,7 @@ TEST(SimulateRunFolder, IsRemovedWhenTheRunEndsAlsoByAKill) {
     pid_t cleaner = -1;
     fields >> cleaner >> path;
     ASSERT_GT(cleaner, 0) << said;
-    EXPECT_TRUE(std::filesystem::exists(path / "prefs.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(Engine::PrefsFileIn(path)));
     kill(run, SIGKILL);
     EXPECT_EQ(waitpid(run, nullptr, 0), run);
     EXPECT_EQ(waitpid(cleaner, nullptr, 0), cleaner);
