@@ -22,7 +22,7 @@ public:
 
 // Raised whenever IWindow or WindowOptions change, so a module left over from another build is
 // refused instead of called through a different layout.
-constexpr int kModuleInterface = 2;
+constexpr int kModuleInterface = 3;
 constexpr const char* kModuleFile = "garage-auction-render.so";
 constexpr const char* kOpenWindowSymbol = "GaRenderOpenWindow";
 // nullptr when `interface` is not kModuleInterface; otherwise a window to check with Ok().
