@@ -7,7 +7,8 @@
 // `--cores=N` keeps the process (and the software rasteriser's threads, started later) on the
 // first N CPUs it may use, as a phone's two big cores would, and unless LP_NUM_THREADS is set
 // tells llvmpipe to start N threads. The same by hand: `LP_NUM_THREADS=2 taskset -c 0,1 ...`.
-// `--screenshot=PREFIX` saves each scene's last frame as PREFIX-Game.png and PREFIX-Demo.png.
+// `--samples=N` asks the window for N samples a pixel (default: the game's); `--samples=0` draws
+// without multisampling. `--screenshot=PREFIX` saves each scene's last frame as PREFIX-Game.png and PREFIX-Demo.png.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -36,6 +37,7 @@
 namespace {
 
 std::string screenshotPrefix;
+int samples = Render::WindowOptions{}.samples;
 
 constexpr int Frames = 600;
 constexpr double Dt = 1.0 / 60.0;
@@ -86,6 +88,7 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
     world->SetPrefs(std::make_unique<Engine::PreferenceStore>(Engine::PrefsFileIn(data)));
     Render::WindowOptions windowOptions;
     windowOptions.vsync = false;
+    windowOptions.samples = samples;
     Render::Window window(windowOptions);
     if (!window.Ok()) {
         state.SkipWithError(("no window: " + window.Error()).c_str());
@@ -147,10 +150,10 @@ void RenderFrame(benchmark::State& state, SceneSetup setup) {
     state.counters["draw_allocs_per_frame"] = double(drawAllocations) / Frames;
     state.counters["frame_allocs_per_frame"] = double(frameAllocations) / Frames;
     std::printf("render_frame %s: %d frames at 540x960, mean %.3f ms (%.0f fps), p95 %.3f ms, CPU %.3f ms; "
-                "%.1f draws per frame (%d meshes, %d UI quads in %d batches); "
+                "%.1f draws per frame (%d meshes, %d UI quads in %d batches), %d samples a pixel; "
                 "allocations per warm frame: %.3f in Draw, %.3f in the whole frame\n",
                 setup.name, Frames, mean, 1000.0 / mean, p95, cpuMs / Frames, double(drawCalls) / Frames, stats.meshes,
-                stats.uiQuads, stats.uiBatches, double(drawAllocations) / Frames, double(frameAllocations) / Frames);
+                stats.uiQuads, stats.uiBatches, stats.samples, double(drawAllocations) / Frames, double(frameAllocations) / Frames);
     if (!screenshotPrefix.empty()) window.Screenshot(screenshotPrefix + "-" + setup.name + ".png");
     world.reset();
     std::filesystem::remove_all(data);
@@ -163,6 +166,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--screenshot=", 13) == 0) {
             screenshotPrefix = argv[i] + 13;
+        } else if (std::strncmp(argv[i], "--samples=", 10) == 0) {
+            samples = std::atoi(argv[i] + 10);
         } else if (std::strncmp(argv[i], "--cores=", 8) == 0) {
             int cores = std::atoi(argv[i] + 8);
             if (cores < 1 || !PinToCores(cores)) {

@@ -553,13 +553,17 @@ def garage_shell(name, wall_hex, trim_hex, floor_hex, style):
 
 
 def garage_door(name, hex_colour, dark_hex):
+    # The grooves between slats are dark bands in the door's face, not gaps: a gap's lit upper
+    # edge is thinner than a pixel from the street and shimmers as the camera moves.
     m = Model(name)
     slat, groove, handle = m.material("slat", hex_colour), m.material("groove", dark_hex), m.material("handle", "#C9CED6")
-    slats = 9
-    for i in range(slats):
+    slats, band, front = 9, 0.04, -0.03
+    m.box(slat, (WIDTH, HEIGHT, 0.06), at=(0, 0, 0), base=True)
+    for i in range(1, slats):
         y = i * HEIGHT / slats
-        m.box(slat, (WIDTH, HEIGHT / slats - 0.025, 0.06), at=(0, y + 0.0125, 0), base=True)
-        m.box(groove, (WIDTH - 0.02, 0.025, 0.04), at=(0, y, 0.01), base=True)
+        m.polygon(groove, [(-WIDTH / 2, y - band / 2, front - 0.002), (WIDTH / 2, y - band / 2, front - 0.002),
+                           (WIDTH / 2, y + band / 2, front - 0.002), (-WIDTH / 2, y + band / 2, front - 0.002)],
+                  (0, 0, -1))
     m.box(handle, (0.36, 0.05, 0.06), at=(0, 0.22, -0.05))
     return m
 

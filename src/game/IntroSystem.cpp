@@ -47,7 +47,10 @@ void IntroSystem::OnTapToContinuePressed() {
 }
 
 void IntroSystem::LoadNextState() {
-    if (_background) Engine::World::Current().Destroy(_background.Get());
+    Engine::World& world = Engine::World::Current();
+    if (_background) world.Destroy(_background.Get());
+    for (const auto& object : _placeholders)
+        if (object) world.Destroy(object.Get());
     Tamrin::Bootstrap::ChangeGameState(Tamrin::EGamestate::Loading);
 }
 

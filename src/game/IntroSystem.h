@@ -22,6 +22,7 @@ public:
         v("_background", _background);
         v("_moveTime", _moveTime);
         v("_tutorial", _tutorial);
+        v("_placeholders", _placeholders);
     }
 
 private:
@@ -34,5 +35,9 @@ private:
     Engine::Ref<Engine::SceneObject> _background;
     float _moveTime = 0.0f;
     std::vector<Engine::Ref<Engine::SceneObject>> _tutorial;
+    // Scenery that holds the round garage's place in the opening view, so the flight heads for a
+    // closed garage in the row rather than a gap; gone with the background, before the round's
+    // garage is loaded into that place.
+    std::vector<Engine::Ref<Engine::SceneObject>> _placeholders;
     uint64_t quitting_ = 0;  // the quitting subscription, 0 when there is none
 };

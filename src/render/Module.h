@@ -23,7 +23,7 @@ public:
 // Raised whenever IWindow, WindowOptions or the engine's IAudioBackend (which the module
 // implements) change, so a module left over from another build is refused instead of called
 // through a different layout.
-constexpr int kModuleInterface = 3;
+constexpr int kModuleInterface = 4;
 constexpr const char* kModuleFile = "garage-auction-render.so";
 constexpr const char* kOpenWindowSymbol = "GaRenderOpenWindow";
 // nullptr when `interface` is not kModuleInterface; otherwise a window to check with Ok().

@@ -15,6 +15,9 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;  // the desktop's screen; width and height then only matter on leaving it
     bool vsync = true;
+    // Samples a pixel for the scene, so thin edges and door slats do not shimmer: -1 lets the
+    // window choose (see SceneSamples), 0 draws without; a driver that offers fewer gives fewer.
+    int samples = -1;
     std::string title = "Garage Auction";
     std::string fontPath;  // empty: $GA_FONT, else DejaVu Sans from the system fonts
 };
@@ -25,6 +28,7 @@ struct FrameStats {
     int meshes = 0;     // mesh renderers in view of the camera's pass
     int uiQuads = 0;
     int uiBatches = 0;
+    int samples = 0;  // per pixel of the drawn frame; 0 when it is not multisampled
 };
 
 class Window {

@@ -1,6 +1,8 @@
 // Whole rounds of the shipped game, played by the real program through scripts, each from a
 // fresh data folder with a fixed seed: what a player does and what is saved afterwards.
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #if defined(GA_HAS_RENDER)
 #include <stb_image.h>
@@ -73,6 +76,44 @@ std::vector<std::string> ErrorLines(const std::string& log) {
         if (line.find("[error]") != std::string::npos && line.find("Failed to ping") == std::string::npos)
             errors.push_back(line);
     return errors;
+}
+
+// The title's flight is a straight move from the camera's opening pose to the game view. Both
+// ends are scene data that other screens' framing pulls on, so this holds them to the street:
+// every point of the way is above the road or the forecourt in front of the row of garages, not
+// inside a facade, below the kerb or off the end of the row.
+TEST(GameScene, TheTitlesFlightStaysOverTheStreetInFrontOfTheRow) {
+    std::ifstream in(std::string(GA_SOURCE_ASSETS) + "/Scenes/Game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    auto object = [&](const nlohmann::json& list, const std::string& name) -> const nlohmann::json& {
+        for (const nlohmann::json& o : list)
+            if (o.value("name", "") == name) return o;
+        ADD_FAILURE() << "no object " << name;
+        static const nlohmann::json none = {{"position", {0, 0, 0}}, {"scale", {1, 1, 1}}, {"children", nlohmann::json::array()}};
+        return none;
+    };
+    const nlohmann::json& roots = scene["objects"];
+    const nlohmann::json& start = object(roots, "Main Camera")["position"];
+    const nlohmann::json& end = object(roots, "Game View")["position"];
+    const nlohmann::json& street = object(roots, "Street")["children"];
+    const nlohmann::json& forecourt = object(street, "Forecourt");
+    const nlohmann::json& pavement = object(street, "Pavement");
+    const float nearest = forecourt["position"][2].get<float>() - forecourt["scale"][2].get<float>() / 2;
+    const float farthest = pavement["position"][2].get<float>() + pavement["scale"][2].get<float>() / 2;
+    float rowEnd = 0.0f;  // the outer edge of the last garage (each front is 8 wide)
+    for (const nlohmann::json& garage : object(roots, "Neighbours")["children"])
+        rowEnd = std::max(rowEnd, std::abs(garage["position"][0].get<float>()) + 4.0f);
+    ASSERT_GT(rowEnd, 8.0f) << "a row of garages either side of the round's";
+    for (int step = 0; step <= 20; ++step) {
+        SCOPED_TRACE("at " + std::to_string(step * 5) + "% of the way");
+        const float t = float(step) / 20.0f;
+        auto at = [&](int axis) { return start[axis].get<float>() + (end[axis].get<float>() - start[axis].get<float>()) * t; };
+        EXPECT_GT(at(2), nearest) << "in front of the facades";
+        EXPECT_LT(at(2), farthest) << "over the street";
+        EXPECT_LT(std::abs(at(0)), rowEnd) << "along the row";
+        EXPECT_GT(at(1), 1.0f) << "above the kerb and the parked doors' handles";
+        EXPECT_LT(at(1), 6.9f) << "below the top of the facades, so the row fills the view";
+    }
 }
 
 TEST(GameScene, FirstRunSkipsTheIntroAndAPassCostsTheFeeAndStartsTheNextRound) {

@@ -33,6 +33,7 @@ TEST_F(IntroSystemTest, WithoutTheIntroTheCameraJumpsIntoTheEndPointsPose) {
     Testing::ExpectNear(Camera().Position(), EndPosition());
     ExpectSameTurn(Camera().Rotation(), Euler(30, 45, 0));
     EXPECT_FALSE(Find("IntroBackground"));
+    EXPECT_FALSE(Find("RoundLot")) << "the round's garage stands in its place";
     EXPECT_FALSE(TapObject().ActiveSelf());
     EXPECT_FALSE(Find("Tutorial1"));
     EXPECT_FALSE(Find("Tutorial2"));
@@ -50,6 +51,7 @@ TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
     EXPECT_EQ(Current(), EGamestate::Intro) << "nothing moves before the tap";
     Testing::ExpectNear(Camera().Position(), StartPosition());
     EXPECT_TRUE(Find("IntroBackground"));
+    EXPECT_TRUE(Find("RoundLot")) << "the opening view shows the whole row";
 
     TapObject().GetComponent<Engine::Button>()->Click();
     EXPECT_FALSE(TapObject().ActiveSelf());
@@ -62,6 +64,7 @@ TEST_F(IntroSystemTest, TheFlightStartsAtTheTapAndEndsInTheEndPointsPose) {
     Testing::ExpectNear(Camera().Position(), EndPosition());
     ExpectSameTurn(Camera().Rotation(), Euler(30, 45, 0));
     EXPECT_FALSE(Find("IntroBackground"));
+    EXPECT_FALSE(Find("RoundLot"));
     EXPECT_TRUE(TutorialShown());
 }
 

@@ -151,7 +151,8 @@ inline std::string RoundScene(const RoundOptions& o) {
                R"("_endPoint": {"ref": "EndPoint"}, "_background": {"ref": "IntroBackground"},
                "_moveTime": )" +
                    std::to_string(o.moveTime) +
-                   R"(, "_tutorial": [{"ref": "Tutorial1"}, {"ref": "Tutorial2"}])");
+                   R"(, "_tutorial": [{"ref": "Tutorial1"}, {"ref": "Tutorial2"}],
+               "_placeholders": [{"ref": "RoundLot"}])");
     const std::string states = Join({
         Setuper("6", intro),
         Setuper("1", setup),
@@ -168,6 +169,7 @@ inline std::string RoundScene(const RoundOptions& o) {
     {"name": "Main Camera", "position": [0, 2, -10], "rotation": [10, 0, 0], "components": [{"type": "Camera"}]},
     {"name": "EndPoint", "id": "EndPoint", "position": [1, 3, -4], "rotation": [30, 45, 0]},
     {"name": "IntroBackground", "id": "IntroBackground"},
+    {"name": "RoundLot", "id": "RoundLot"},
     {"name": "Tutorial1", "id": "Tutorial1"}, {"name": "Tutorial2", "id": "Tutorial2"},
     {"name": "Garage", "id": "Garage", "components": [{"type": "Garage", "fields": {"bidCost": )" +
            std::to_string(o.bidCost) + R"(, "itemTotalCost": )" + std::to_string(o.itemTotalCost) +

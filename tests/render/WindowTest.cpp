@@ -531,6 +531,50 @@ TEST_F(WindowTest, EscapeQuitsOnceAndOtherKeysDoNot) {
     EXPECT_EQ(probe->events, std::vector<std::string>{"quit"});
 }
 
+// Multisampling is drawn off screen and resolved, in the window and in a screenshot alike: a
+// screenshot read from an unresolved target comes out black or fails, and one drawn without the
+// samples would show stair-stepped edges the player does not see. More samples than the driver
+// offers give as many as it does, not a target that draws nothing.
+TEST_F(WindowTest, MultisampledScenesKeepTheirPictureAndSmoothTheirEdges) {
+    auto shoot = [&](int samples, int& drawnSamples) {
+        window_.reset();
+        Render::WindowOptions options;
+        options.samples = samples;
+        window_ = std::make_unique<Render::Window>(options);
+        EXPECT_TRUE(window_->Ok()) << window_->Error();
+        Frames(3);
+        drawnSamples = window_->LastFrameStats().samples;
+        return Shoot();
+    };
+    LoadDemo();
+    int plainSamples = -1, fourSamples = -1, manySamples = -1;
+    const Picture plain = shoot(0, plainSamples);
+    const Picture smooth = shoot(4, fourSamples);
+    const Picture many = shoot(64, manySamples);
+    EXPECT_EQ(plainSamples, 0);
+    EXPECT_EQ(fourSamples, 4) << "every GL 3.3 and ES 3.0 driver offers four";
+    EXPECT_GE(manySamples, 4);
+    EXPECT_LT(manySamples, 64);
+    ASSERT_EQ(smooth.width, plain.width);
+    ASSERT_EQ(smooth.height, plain.height);
+
+    // Edges are where a pixel is unlike its neighbour on the right; the smoothed picture has
+    // more of them, each a smaller step, and is otherwise the same picture.
+    int differing = 0, plainSteps = 0, smoothSteps = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x + 1 < plain.width; ++x) {
+            if (Distance(plain.At(x, y), smooth.At(x, y)) > 0.25f) ++differing;
+            const float a = Distance(plain.At(x, y), plain.At(x + 1, y));
+            const float b = Distance(smooth.At(x, y), smooth.At(x + 1, y));
+            if (a > 0.02f && a < 0.2f) ++plainSteps;
+            if (b > 0.02f && b < 0.2f) ++smoothSteps;
+        }
+    EXPECT_LT(differing, plain.width * plain.height / 100) << "the same scene, not black or garbled";
+    EXPECT_GT(smoothSteps, plainSteps) << "edges blend over several small steps";
+    for (const Picture* picture : {&smooth, &many})
+        EXPECT_LT(Distance(picture->At(3, 3), Engine::Camera::Main()->clearColor), 0.05f);
+}
+
 TEST_F(WindowTest, ScreenshotFailsSoftly) {
     Engine::Log::LogCapture log;
     EXPECT_FALSE(window_->Screenshot((world_->Assets().Path() / "early.png").string())) << "nothing drawn yet";

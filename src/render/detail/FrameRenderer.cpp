@@ -30,10 +30,13 @@ struct FrameRenderer::Passes {
     Font regular, bold;
     ScenePass scene;
     UiPass ui{sprites, regular, bold};
-    // Frames go straight to the framebuffer; this target only takes the redraw a screenshot reads
-    // back, or every frame when the framebuffer came without a depth buffer.
-    Framebuffer target;
-    Renderbuffer targetColor, targetDepth;
+    // The scene goes through `target` when it is multisampled or the framebuffer came without a
+    // depth buffer, and for the redraw a screenshot reads back; otherwise frames go straight to the
+    // framebuffer. `resolved` takes the target's pixels one sample each: what a screenshot reads,
+    // and the step between a multisampled target and a window, which a blit may not join
+    // directly unless their formats are the same.
+    Framebuffer target, resolved;
+    Renderbuffer targetColor, targetDepth, resolvedColor;
     int targetWidth = 0, targetHeight = 0;
 };
 
@@ -45,9 +48,26 @@ FrameRenderer::FrameRenderer() {
 
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::Init(const std::string& regularFontPath, bool framebufferHasDepth) {
+int SceneSamples(int asked, const std::string& glRenderer) {
+    if (asked >= 0) return asked > 1 ? asked : 0;
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (glRenderer.find(software) != std::string::npos) return 0;
+    return 4;
+}
+
+bool FrameRenderer::Init(const std::string& regularFontPath, bool framebufferHasDepth, int sceneSamples) {
     passes_ = std::make_unique<Passes>();
     framebufferHasDepth_ = framebufferHasDepth;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    sceneSamples_ = std::min(sceneSamples, int(most));
+    if (sceneSamples_ <= 1) sceneSamples_ = 0;
+    if (sceneSamples > 1 && sceneSamples_ == 0)
+        Engine::Log::Info("Render: the driver offers no multisampling; the scene is drawn without it");
+    else if (sceneSamples_ > 0)
+        Engine::Log::Info("Render: the scene is drawn with {} samples a pixel", sceneSamples_);
+    else
+        Engine::Log::Info("Render: the scene is drawn without multisampling");
     passes_->regular.Load(regularFontPath);
     if (std::string boldPath = BoldFontPath(regularFontPath); !boldPath.empty()) passes_->bold.Load(boldPath);
     if (!passes_->scene.Init() || !passes_->ui.Init()) {
@@ -62,24 +82,43 @@ void FrameRenderer::Release() { passes_.reset(); }
 void FrameRenderer::EnsureTarget(int width, int height) {
     Passes& p = *passes_;
     if (p.target.Get() && width == p.targetWidth && height == p.targetHeight) return;
-    GLuint ids[2] = {};
+    GLuint ids[3] = {};
     if (!p.target.Get()) {
-        GLuint fb = 0;
-        glGenFramebuffers(1, &fb);
-        p.target.Reset(fb);
+        GLuint fbs[2] = {};
+        glGenFramebuffers(2, fbs);
+        p.target.Reset(fbs[0]);
+        p.resolved.Reset(fbs[1]);
     }
-    glGenRenderbuffers(2, ids);
+    glGenRenderbuffers(3, ids);
     p.targetColor.Reset(ids[0]);
     p.targetDepth.Reset(ids[1]);
+    p.resolvedColor.Reset(ids[2]);
     glBindRenderbuffer(GL_RENDERBUFFER, ids[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples_, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, ids[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples_, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, ids[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, p.target.Get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ids[0]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ids[1]);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // A driver may report samples it cannot give at this size or format: the scene goes on
+        // without them rather than into a target that draws nothing.
+        if (sceneSamples_ > 0) {
+            Engine::Log::Info("Render: a {}x{} target with {} samples a pixel is refused; the scene is drawn "
+                              "without multisampling", width, height, sceneSamples_);
+            sceneSamples_ = 0;
+            p.target.Reset();
+            EnsureTarget(width, height);
+            return;
+        }
         Engine::Log::Error("Render: the {}x{} frame target is incomplete", width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, p.resolved.Get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ids[2]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Engine::Log::Error("Render: the {}x{} resolve target is incomplete", width, height);
     p.targetWidth = width;
     p.targetHeight = height;
 }
@@ -97,8 +136,23 @@ void FrameRenderer::Collect(Engine::SceneObject& object) {
     for (size_t i = 0; i < object.ChildCount(); ++i) Collect(*object.Child(i));
 }
 
-// Into whatever framebuffer is bound, at `size` pixels.
-void FrameRenderer::Render(Engine::World& world, glm::ivec2 size) {
+// The target's scene into `output` (0: the window), through `resolved` when the target is
+// multisampled.
+void FrameRenderer::Resolve(glm::ivec2 size, unsigned output) {
+    Passes& p = *passes_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, p.target.Get());
+    if (sceneSamples_ > 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.resolved.Get());
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (output == p.resolved.Get()) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, p.resolved.Get());
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// Into `output` (0: the window), at `size` pixels.
+void FrameRenderer::Render(Engine::World& world, glm::ivec2 size, unsigned output) {
     Passes& p = *passes_;
     meshes_.clear();
     effects_.clear();
@@ -106,6 +160,9 @@ void FrameRenderer::Render(Engine::World& world, glm::ivec2 size) {
     light_ = nullptr;
     for (const auto& root : world.Roots()) Collect(*root);
 
+    const bool throughTarget = output != 0 || sceneSamples_ > 0 || !framebufferHasDepth_;
+    if (throughTarget) EnsureTarget(size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, throughTarget ? p.target.Get() : output);
     glViewport(0, 0, size.x, size.y);
     Engine::Camera* camera = Engine::Camera::Main();
     p.scene.Clear(camera);
@@ -118,12 +175,18 @@ void FrameRenderer::Render(Engine::World& world, glm::ivec2 size) {
         p.scene.DrawTransparent(meshes_, light_, view, projection);
         p.scene.DrawParticles(effects_, view, projection, false);
     }
+    if (throughTarget) {
+        Resolve(size, output);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+    }
     p.ui.Draw(canvases_, glm::vec2(size), world.GetScreen().CanvasScale(), frame_);
     if (camera) p.scene.DrawParticles(effects_, view, projection, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_.meshes = camera ? int(meshes_.size()) : 0;
     stats_.uiQuads = int(p.ui.QuadCount());
     stats_.uiBatches = int(p.ui.BatchCount());
     stats_.drawCalls = p.scene.TakeDrawCalls() + stats_.uiBatches;
+    stats_.samples = sceneSamples_;
 }
 
 void FrameRenderer::Draw(Engine::World& world, glm::ivec2 size) {
@@ -133,24 +196,13 @@ void FrameRenderer::Draw(Engine::World& world, glm::ivec2 size) {
     if (screen.Width() != size.x || screen.Height() != size.y) screen.SetSize(size.x, size.y);
     p.sprites.SetRoot(world.GetResources().AssetsRoot());
     ++frame_;
-    if (framebufferHasDepth_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Render(world, size);
-    } else {
-        EnsureTarget(size.x, size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, p.target.Get());
-        Render(world, size);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, p.target.Get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    Render(world, size, 0);
     drawnWorld_ = &world;
     drawnSize_ = size;
 }
 
 // After the swap the window's back buffer holds nothing we may read, so the last frame is drawn
-// once more, into the target: nothing has changed the world since, so it comes out the same.
+// once more, into `resolved`: nothing has changed the world since, so it comes out the same.
 bool FrameRenderer::Screenshot(const std::string& pngPath) {
     if (!passes_ || !drawnWorld_ || drawnWorld_ != Engine::World::CurrentOrNull()) {
         Engine::Log::Error("Render: no frame drawn yet for screenshot '{}'", pngPath);
@@ -160,11 +212,10 @@ bool FrameRenderer::Screenshot(const std::string& pngPath) {
     const FrameStats shown = stats_;
     const int w = drawnSize_.x, h = drawnSize_.y;
     EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, p.target.Get());
-    Render(*drawnWorld_, drawnSize_);
+    Render(*drawnWorld_, drawnSize_, p.resolved.Get());
     stats_ = shown;
     std::vector<unsigned char> pixels(size_t(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, p.target.Get());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, p.resolved.Get());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

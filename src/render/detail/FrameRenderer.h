@@ -29,7 +29,9 @@ public:
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Fonts, shaders and buffers; false (with the reason in Error()) when the shaders do not build.
-    bool Init(const std::string& regularFontPath, bool framebufferHasDepth);
+    // With `sceneSamples` above 1 (as many as the driver offers, up to that) the scene is drawn
+    // multisampled off screen and resolved into the framebuffer, and the canvases on top of it.
+    bool Init(const std::string& regularFontPath, bool framebufferHasDepth, int sceneSamples = 0);
     const std::string& Error() const { return error_; }
     // GL objects go while their context is still current, so the backend calls this before it
     // destroys the context.
@@ -44,12 +46,14 @@ public:
 private:
     struct Passes;
     void Collect(Engine::SceneObject& object);
-    void Render(Engine::World& world, glm::ivec2 size);
+    void Render(Engine::World& world, glm::ivec2 size, unsigned output);
     void EnsureTarget(int width, int height);
+    void Resolve(glm::ivec2 size, unsigned output);
 
     std::unique_ptr<Passes> passes_;
     std::string error_;
     bool framebufferHasDepth_ = false;
+    int sceneSamples_ = 0;  // of the scene's target; 0 when it is not multisampled
     Engine::World* drawnWorld_ = nullptr;  // what the last Draw showed, for Screenshot
     glm::ivec2 drawnSize_{0};
     int frame_ = 0;
@@ -60,6 +64,11 @@ private:
     std::vector<Engine::Canvas*> canvases_;
     Engine::Light* light_ = nullptr;
 };
+
+// The scene's samples a pixel for WindowOptions::samples on the renderer named `glRenderer`.
+// Left to the window (-1), a GPU gets 4, which its tiles resolve for next to nothing, and a
+// software rasteriser none: there a resolve alone takes a third of the two-core frame budget.
+int SceneSamples(int asked, const std::string& glRenderer);
 
 // "DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf" beside it; empty when there is none.
 std::string BoldFontPath(const std::string& regular);

@@ -126,7 +126,8 @@ bool Window::Impl::Open(const WindowOptions& options) {
     Engine::Log::Info("Render: {} on {}, {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                       windowHasDepth ? "drawing into the window" : "drawing through a target (no depth buffer)");
-    if (!renderer.Init(RegularFontPath(options), windowHasDepth)) {
+    const int samples = detail::SceneSamples(options.samples, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (!renderer.Init(RegularFontPath(options), windowHasDepth, samples)) {
         error = renderer.Error();
         return false;
     }

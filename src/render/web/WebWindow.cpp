@@ -3,6 +3,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/Log.h"
@@ -124,6 +126,17 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// Browsers name their renderer "WebKit WebGL" whatever draws; the unmasked name, where the
+// page may read it, tells a GPU from a software rasteriser.
+std::string PageRenderer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
+    constexpr GLenum UnmaskedRenderer = 0x9246;  // WEBGL_debug_renderer_info's UNMASKED_RENDERER_WEBGL
+    const bool unmasked = emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info");
+    char* name = emscripten_webgl_get_parameter_utf8(unmasked ? UnmaskedRenderer : GL_RENDERER);
+    std::string result = name ? name : "";
+    std::free(name);
+    return result;
+}
+
 }  // namespace
 
 bool Window::Impl::Open(const WindowOptions& options) {
@@ -144,7 +157,8 @@ bool Window::Impl::Open(const WindowOptions& options) {
     emscripten_webgl_make_context_current(context);
     Engine::Log::Info("Render: {} on {}, drawing into the canvas", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (!renderer.Init(options.fontPath.empty() ? DefaultFont : options.fontPath, true)) {
+    if (!renderer.Init(options.fontPath.empty() ? DefaultFont : options.fontPath, true,
+                       detail::SceneSamples(options.samples, PageRenderer(context)))) {
         error = renderer.Error();
         return false;
     }
