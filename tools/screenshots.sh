@@ -20,6 +20,9 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seed=5
+# Virtual displays started at the same moment by parallel runs can pick the same free number and
+# one of them fails to start; starting the search from this run's own number keeps them apart.
+display=$((200 + $$ % 600))
 items=(Safe Television Toolbox)
 
 # A quit sets the flags that make the next start show the intro and the hints.
@@ -41,13 +44,17 @@ cat >"$work/round.txt" <<SCRIPT
 wait 1.0
 screenshot $out/intro.png
 tap 540 1400
-wait 2.4
+wait 0.7
+screenshot $out/title-flight.png
+wait 1.7
 screenshot $out/choice.png
 tap 540 1500
 wait 2.3
 screenshot $out/auction.png
 tap 540 1520
-wait 2.6
+wait 0.4
+screenshot $out/auction-you-lead.png
+wait 2.2
 screenshot $out/purchase.png
 wait 1.0
 tap ${taps[0]}
@@ -60,10 +67,27 @@ wait 2.5
 screenshot $out/result.png
 quit
 SCRIPT
-SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
+SDL_AUDIODRIVER=dummy xvfb-run -a -n "$display" -s "-screen 0 1280x1024x24" \
   "$game" --seed "$seed" --data-dir "$work/play" --script "$work/round.txt" 2>"$work/log" ||
   { cat "$work/log" >&2; exit 1; }
 grep -q "State changed to Result!" "$work/log" || { echo "screenshots: the round did not reach the result" >&2; exit 1; }
+
+# Giving up: SKIP, and the camera on its way to the next garage.
+cp -r "$work/fresh" "$work/skip"
+cat >"$work/skip.txt" <<SCRIPT
+wait 0.5
+press Canvas/Intro/Content/Tap
+wait 2.5
+press Canvas/Garage Choice/Content/Bid
+wait 2.3
+press Canvas/Auction/Content/Skip
+wait 0.25
+screenshot $out/skip-flight.png
+quit
+SCRIPT
+SDL_AUDIODRIVER=dummy xvfb-run -a -n "$display" -s "-screen 0 1280x1024x24" \
+  "$game" --seed "$seed" --data-dir "$work/skip" --script "$work/skip.txt" 2>"$work/log" ||
+  { cat "$work/log" >&2; exit 1; }
 
 for shape in 3x4:768x1024 9x21:450x1050 16x9:1280x720; do
   name=${shape%%:*} size=${shape#*:}
@@ -78,7 +102,7 @@ wait 2.3
 screenshot $out/auction-$name.png
 quit
 SCRIPT
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1600x1200x24" \
+  SDL_AUDIODRIVER=dummy xvfb-run -a -n "$display" -s "-screen 0 1600x1200x24" \
     "$game" --window "$size" --seed "$seed" --data-dir "$work/shape" --script "$work/shape.txt" 2>"$work/log" ||
     { cat "$work/log" >&2; exit 1; }
 done

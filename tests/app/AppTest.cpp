@@ -239,7 +239,7 @@ TEST(Program, WindowedScriptSavesScreenshots) {
     Outcome outcome = RunProgram(dir,
                                  {"--assets", (dir.Path() / "assets").string(), "--scene", "Scenes/Small.json",
                                   "--data-dir", (dir.Path() / "data").string(), "--script", (dir.Path() / "run.txt").string()},
-                                 "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+                                 "xvfb-run -a -n 180 -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(ReadFile(dir.Path() / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(outcome.out.rfind("{\"name\":\"Canvas\"", 0), 0u) << outcome.out;

@@ -260,7 +260,7 @@ TEST(SessionReplay, AWindowedRoundReplaysHeadlessToTheSameDumpsSaveAndRecord) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
     RecordedRound round;
     const Outcome recorded =
-        round.Record({}, "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' ");
+        round.Record({}, "SDL_AUDIODRIVER=dummy xvfb-run -a -n 160 -s '-screen 0 1280x1024x24' ");
     round.ExpectTheReplayMatches(recorded);
     // The window's frames took their own times, and the record kept each.
     EXPECT_NE(Testing::ReadFile(round.dir.Path() / "round.jsonl").find("\"delta\""),
