@@ -354,13 +354,33 @@ Session LoadSession(const std::filesystem::path& file) {
         return session;
     }
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    if (!in) {
         session.error = fmt::format("cannot read the session record '{}'", file.string());
         return session;
     }
-    return ParseSession(text.str(), file.string());
+    std::string text;
+    size_t lineStart = 0;
+    int lines = 1;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        const size_t before = text.size();
+        text.append(buffer, size_t(in.gcount()));
+        for (size_t i = before; i < text.size(); ++i)
+            if (text[i] == '\n') {
+                lineStart = i + 1;
+                ++lines;
+            }
+        if (text.size() - lineStart > kMaxSessionLineBytes) {
+            session.error = fmt::format("{}:{}: a line longer than {} MiB: not a session record", file.string(),
+                                        lines, kMaxSessionLineBytes >> 20);
+            return session;
+        }
+    }
+    if (in.bad()) {
+        session.error = fmt::format("cannot read the session record '{}'", file.string());
+        return session;
+    }
+    return ParseSession(text, file.string());
 }
 
 namespace {

@@ -30,6 +30,9 @@ class World;
 namespace App {
 
 constexpr int kSessionVersion = 1;
+// No line a recorder writes comes near this; a longer one (an endless stream without line breaks,
+// such as /dev/zero) is refused before it fills the memory.
+constexpr size_t kMaxSessionLineBytes = size_t{16} << 20;
 
 // The files a session plays from, relative to the assets root, each with a digest of its bytes:
 // the scene and everything below Resources/ (templates and configuration assets).

@@ -131,6 +131,8 @@ TEST(Program, ExitCodesAndMessages) {
          "{dir}/run.txt:1: not a JSON object: the record is corrupt", 1},
         {"replay of a folder", {"--replay", "{dir}/assets"}, "", 2, "",
          "cannot read the session record '{dir}/assets': it is a folder", 1},
+        {"replay of an endless stream", {"--replay", "/dev/zero"}, "", 2, "",
+         "/dev/zero:1: a line longer than 16 MiB: not a session record", 1},
         {"replay with a script", {"--replay", "{dir}/run.txt", "--script", "{dir}/run.txt"}, "frames 1\n", 2, "",
          "--replay plays the record's input; it takes no --script", 1},
         {"unwritable session record", {"--headless", "--frames", "1", "--scene", "Scenes/Small.json", "--record", "{dir}/blocked/prefs.sqlite"}, "", 1,
