@@ -13,12 +13,20 @@
 
 namespace Engine {
 
+UiPlacement PlaceInside(const UiPlacement& parent, glm::vec2 shift, const SceneObject& object, const UiRect& r) {
+    const glm::vec2 size = parent.rect.Size();
+    const glm::vec2 moved = parent.rect.min + shift * parent.scale;
+    const glm::vec2 min = moved + r.anchorMin * size + r.offsetMin * parent.scale;
+    const glm::vec2 max = moved + r.anchorMax * size + r.offsetMax * parent.scale;
+    const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().LocalScale()));
+    const glm::vec2 center = (min + max) * 0.5f;
+    const glm::vec2 half = (max - min) * 0.5f * own;
+    return {Rect{center - half, center + half}, parent.scale * own};
+}
+
 namespace {
 
-struct Placement {
-    Rect rect;
-    glm::vec2 scale{1.0f};  // product of the scales above, applied to pixel offsets
-};
+using Placement = UiPlacement;
 
 Placement CanvasPlacement(const SceneObject& object) {
     World* world = object.GetWorld();
@@ -49,14 +57,7 @@ Placement PlaceRect(const UiRect& r) {
     if (object.GetComponent<Canvas>()) return CanvasPlacement(object);
     glm::vec2 shift = LocalShift(object);
     const Placement parent = ParentPlacement(object, shift);
-    const glm::vec2 size = parent.rect.Size();
-    const glm::vec2 moved = parent.rect.min + shift * parent.scale;
-    const glm::vec2 min = moved + r.anchorMin * size + r.offsetMin * parent.scale;
-    const glm::vec2 max = moved + r.anchorMax * size + r.offsetMax * parent.scale;
-    const glm::vec2 own = glm::abs(glm::vec2(object.GetTransform().LocalScale()));
-    const glm::vec2 center = (min + max) * 0.5f;
-    const glm::vec2 half = (max - min) * 0.5f * own;
-    return {Rect{center - half, center + half}, parent.scale * own};
+    return PlaceInside(parent, shift, object, r);
 }
 
 // 0: lets taps through; a widget of a higher rank wins over one of a lower rank on its object.

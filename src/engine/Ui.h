@@ -59,6 +59,17 @@ public:
     void Place(glm::vec2 anchor, glm::vec2 center, glm::vec2 size);
 };
 
+// A rectangle in reference pixels with the scales applied to it (those of its object and of the
+// rects above).
+struct UiPlacement {
+    Rect rect;
+    glm::vec2 scale{1.0f};
+};
+// One step of UiRect::ScreenRect, for walks that go down a UI tree and so know the placement of
+// the rect (or canvas) above: `object`'s rect inside `parent`, moved by `shift`, the local
+// positions of `object` and of any objects without a rect between it and that parent.
+UiPlacement PlaceInside(const UiPlacement& parent, glm::vec2 shift, const SceneObject& object, const UiRect& rect);
+
 // The rectangle the widgets of an object are drawn in and hit in, in reference pixels: its
 // UiRect's, or the whole canvas without one. `scale`, if given, receives UiRect::ScreenScale.
 Rect WidgetRect(const SceneObject& object, glm::vec2* scale = nullptr);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "game/Garage.h"
 #include "game/GarageItem.h"
@@ -29,14 +31,22 @@ struct Bounds2 {
     float top = 0.0f, bottom = 0.0f;
 };
 
+// Goes down the tree working out each rect from its parent's, so each widget costs one step.
 void GatherWidgets(const Engine::SceneObject& object, const std::vector<Engine::Ref<Engine::SceneObject>>& skip,
-                   glm::vec2 canvas, Bounds2& free) {
+                   const Engine::UiPlacement& parent, glm::vec2 shift, glm::vec2 canvas, Bounds2& free) {
     for (const auto& ref : skip)
         if (ref.Get() == &object) return;
-    if (object.GetComponent<Engine::UiRect>() && Draws(object)) {
-        const Engine::Rect r = Engine::WidgetRect(object);
+    Engine::UiPlacement placement = parent;
+    shift += glm::vec2(object.GetTransform().LocalPosition());
+    if (object.GetComponent<Engine::Canvas>()) {
+        placement = {Engine::Rect{glm::vec2(0.0f), canvas}, glm::vec2(1.0f)};
+        shift = glm::vec2(0.0f);
+    } else if (const auto* rect = object.GetComponent<Engine::UiRect>()) {
+        placement = Engine::PlaceInside(parent, shift, object, *rect);
+        shift = glm::vec2(0.0f);
+        const Engine::Rect& r = placement.rect;
         const glm::vec2 size = r.Size();
-        if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f) {
+        if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f && Draws(object)) {
             if (r.Center().y < canvas.y * 0.5f)
                 free.top = std::max(free.top, r.max.y);
             else
@@ -45,7 +55,7 @@ void GatherWidgets(const Engine::SceneObject& object, const std::vector<Engine::
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         const Engine::SceneObject& child = *object.Child(i);
-        if (child.ActiveSelf()) GatherWidgets(child, skip, canvas, free);
+        if (child.ActiveSelf()) GatherWidgets(child, skip, placement, shift, canvas, free);
     }
 }
 
@@ -94,7 +104,8 @@ Engine::Rect CameraFraming::FreeArea() const {
     const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
     Bounds2 free{0.0f, canvas.y};
     if (const Engine::SceneObject* root = _canvas.Get(); root && root->ActiveInHierarchy())
-        GatherWidgets(*root, _overScene, canvas, free);
+        GatherWidgets(*root, _overScene, Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}}, glm::vec2(0.0f),
+                      canvas, free);
     return {glm::vec2(_margin, free.top + _margin), glm::vec2(canvas.x - _margin, free.bottom - _margin)};
 }
 
@@ -118,16 +129,19 @@ bool CameraFraming::ItemsInPicture(Engine::Rect& box) const {
 }
 
 Engine::Rect CameraFraming::PictureTarget() const {
+    Engine::Rect items;
+    const bool anyItems = ItemsInPicture(items);
+    return TargetFor(FreeArea(), items, anyItems);
+}
+
+Engine::Rect CameraFraming::TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const {
     const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
-    const Engine::Rect free = FreeArea();
     // The same widgets on the reference screen: the top ones as far from the top, the bottom ones
     // as far from the bottom.
     const Engine::Rect reference{glm::vec2(_margin, free.min.y),
                                  glm::vec2(kReference.x - _margin, kReference.y - (canvas.y - free.max.y))};
     const glm::vec2 room = free.Size(), referenceRoom = reference.Size();
-    Engine::Rect items;
-    if (room.x <= 0.0f || room.y <= 0.0f || referenceRoom.x <= 0.0f || referenceRoom.y <= 0.0f ||
-        !ItemsInPicture(items)) {
+    if (room.x <= 0.0f || room.y <= 0.0f || referenceRoom.x <= 0.0f || referenceRoom.y <= 0.0f || !anyItems) {
         const glm::vec2 at = (canvas - kReference) * 0.5f;
         return {at, at + kReference};
     }
@@ -157,30 +171,45 @@ void CameraFraming::Refit(bool snap) {
     if (!camera) return;
     const Engine::Screen& screen = Engine::World::Current().GetScreen();
     const glm::vec2 canvas = screen.CanvasSize();
-    const Engine::Rect target = PictureTarget();
-    const glm::vec4 wanted(target.min / canvas, target.Size() / canvas);
     // A new screen size shows the fitted picture at once; a panel that opens eases it there.
     if (screen.Version() != screenVersion_ || camera->frameAspect <= 0.0f) snap = true;
+    // Looking at every widget and item costs more than the rest of a quiet frame, so the look is
+    // taken again only when something may have moved, opened or closed, and every few frames
+    // for what changes without that (a text filled in, a fade).
+    const uint64_t activity = Engine::Component::ActivityVersion();
+    const bool look = snap || Engine::Transform::NewestPoseVersion() > posesMark_ || activity != activitySeen_ ||
+                      ++framesSinceLook_ >= kFramesBetweenLooks;
+    if (look) {
+        posesMark_ = Engine::Transform::ObservePoses();
+        activitySeen_ = activity;
+        framesSinceLook_ = 0;
+        free_ = FreeArea();
+        anyItems_ = ItemsInPicture(items_);
+        const Engine::Rect target = TargetFor(free_, items_, anyItems_);
+        wanted_ = glm::vec4(target.min / canvas, target.Size() / canvas);
+    } else if (camera->frame == wanted_) {
+        return;  // at rest, and nothing it depends on has changed
+    }
     screenVersion_ = screen.Version();
     camera->frameAspect = kReference.x / kReference.y;
     const float dt = Engine::World::Current().GetTime().UnscaledDeltaTime();
     const float t = snap || _easeRate <= 0.0f ? 1.0f : 1.0f - std::exp(-_easeRate * dt);
-    glm::vec4 frame = camera->frame + (wanted - camera->frame) * t;
+    glm::vec4 frame = camera->frame + (wanted_ - camera->frame) * t;
+    // Close enough not to show (a fifth of a pixel on a tall screen): it has arrived.
+    if (glm::all(glm::lessThan(glm::abs(wanted_ - frame), glm::vec4(1e-4f)))) frame = wanted_;
     // While it eases, the picture still keeps the items clear of the cards (a zoom moves them
     // faster than the ease follows): moved into the free area, or at the target if too large.
-    Engine::Rect items;
-    if (t < 1.0f && ItemsInPicture(items)) {
-        const Engine::Rect free = FreeArea();
+    if (frame != wanted_ && anyItems_) {
         const float scale = frame.z * canvas.x / kReference.x;
         glm::vec2 at = glm::vec2(frame.x, frame.y) * canvas;
         bool fits = true;
         for (int axis = 0; axis < 2; ++axis) {
-            const float low = at[axis] + scale * items.min[axis], high = at[axis] + scale * items.max[axis];
-            if (high - low > free.max[axis] - free.min[axis]) fits = false;
-            else if (low < free.min[axis]) at[axis] += free.min[axis] - low;
-            else if (high > free.max[axis]) at[axis] -= high - free.max[axis];
+            const float low = at[axis] + scale * items_.min[axis], high = at[axis] + scale * items_.max[axis];
+            if (high - low > free_.max[axis] - free_.min[axis]) fits = false;
+            else if (low < free_.min[axis]) at[axis] += free_.min[axis] - low;
+            else if (high > free_.max[axis]) at[axis] -= high - free_.max[axis];
         }
-        frame = fits ? glm::vec4(at / canvas, frame.z, frame.w) : wanted;
+        frame = fits ? glm::vec4(at / canvas, frame.z, frame.w) : wanted_;
     }
     camera->frame = frame;
 }

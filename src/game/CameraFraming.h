@@ -12,6 +12,7 @@
 // of its lower half (cards, buttons, hints), inset by _margin. Since the UI keeps its top and
 // bottom widgets at fixed distances from their edges, the same widgets on the reference screen
 // bound the reference free area.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -43,7 +44,9 @@ public:
     bool ItemsInPicture(Engine::Rect& box) const;
 
 private:
+    static constexpr int kFramesBetweenLooks = 15;
     void Refit(bool snap);
+    Engine::Rect TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const;
     Garage* RoundGarage() const;
 
     Engine::Ref<Engine::SceneObject> _canvas;
@@ -52,4 +55,12 @@ private:
     float _easeRate = 6.0f;  // per second; 0 jumps
     mutable Engine::Ref<Garage> garage_;
     int screenVersion_ = -1;
+    // The last look at the screen: its free area, the items' box, and the frame it asks for.
+    uint64_t posesMark_ = 0;
+    uint64_t activitySeen_ = 0;
+    int framesSinceLook_ = 0;
+    Engine::Rect free_;
+    Engine::Rect items_;
+    bool anyItems_ = false;
+    glm::vec4 wanted_{0.0f};
 };
