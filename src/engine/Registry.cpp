@@ -63,6 +63,11 @@ std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type)
     return CreateComponentOf(type, size);
 }
 
+size_t SizeOf(const std::type_info& type) {
+    const auto it = Get().componentsByType.find(type);
+    return it == Get().componentsByType.end() ? 0 : it->second.size;
+}
+
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {
     auto it = Get().assets.find(name);
     return it == Get().assets.end() ? nullptr : it->second();

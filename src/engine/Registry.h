@@ -33,6 +33,7 @@ std::unique_ptr<Component> CreateComponentOf(const std::type_info& type);
 std::unique_ptr<Component> CreateComponentOf(const std::type_info& type, size_t& size);
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr if unknown
 const std::string& NameOf(std::type_index type);  // "" if unregistered
+size_t SizeOf(const std::type_info& type);  // the size a component class was registered with; 0 if not given
 
 template <class T>
 void Component(const std::string& name) {

@@ -592,6 +592,34 @@ FieldLists& ListsAt(FieldScratch& scratch, size_t depth) {
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth);
 
+// Plain values copy as they are; only references, shared assets and nested fields need care.
+template <class T>
+void Assign(const void* from, void* to) {
+    *static_cast<T*>(to) = *static_cast<const T*>(from);
+}
+
+// One field into the same member of another object of the same class.
+void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& scratch, size_t depth) {
+    switch (from.kind) {
+        case FieldKind::Bool: return Assign<bool>(from.ptr, to);
+        case FieldKind::Int:
+        case FieldKind::Enum: return Assign<int32_t>(from.ptr, to);
+        case FieldKind::Int64: return Assign<int64_t>(from.ptr, to);
+        case FieldKind::Float: return Assign<float>(from.ptr, to);
+        case FieldKind::Double: return Assign<double>(from.ptr, to);
+        case FieldKind::String: return Assign<std::string>(from.ptr, to);
+        case FieldKind::Vec2: return Assign<glm::vec2>(from.ptr, to);
+        case FieldKind::Vec3: return Assign<glm::vec3>(from.ptr, to);
+        case FieldKind::Vec4: return Assign<glm::vec4>(from.ptr, to);
+        case FieldKind::Quat: return Assign<glm::quat>(from.ptr, to);
+        default: {
+            FieldRef field = from;
+            field.ptr = to;
+            CopyValue(from, field, remap, scratch, depth);
+        }
+    }
+}
+
 // Copies the fields of one object into another of the same class visiting the original alone:
 // a member lies at the same offset in both. A visitor may also list what is no member (another
 // object's field); such a field stops it, and the caller copies by both objects' field lists.
@@ -607,9 +635,7 @@ public:
             missed_ = true;
             return;
         }
-        FieldRef to = field;
-        to.ptr = to_ + (at - from_);
-        CopyValue(field, to, remap_, scratch_, depth_);
+        CopyAt(field, to_ + (at - from_), remap_, scratch_, depth_);
     }
 
 private:
@@ -643,25 +669,19 @@ void CopyFields(const void* from, void* to, size_t size, VisitFrom&& visitFrom, 
     CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, depth + 1);
 }
 
-// Plain values copy as they are; only references, shared assets and nested fields need care.
-template <class T>
-void Assign(const FieldRef& from, const FieldRef& to) {
-    *static_cast<T*>(to.ptr) = *static_cast<const T*>(from.ptr);
-}
-
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth) {
     switch (from.kind) {
-        case FieldKind::Bool: return Assign<bool>(from, to);
+        case FieldKind::Bool:
         case FieldKind::Int:
-        case FieldKind::Enum: return Assign<int32_t>(from, to);
-        case FieldKind::Int64: return Assign<int64_t>(from, to);
-        case FieldKind::Float: return Assign<float>(from, to);
-        case FieldKind::Double: return Assign<double>(from, to);
-        case FieldKind::String: return Assign<std::string>(from, to);
-        case FieldKind::Vec2: return Assign<glm::vec2>(from, to);
-        case FieldKind::Vec3: return Assign<glm::vec3>(from, to);
-        case FieldKind::Vec4: return Assign<glm::vec4>(from, to);
-        case FieldKind::Quat: return Assign<glm::quat>(from, to);
+        case FieldKind::Enum:
+        case FieldKind::Int64:
+        case FieldKind::Float:
+        case FieldKind::Double:
+        case FieldKind::String:
+        case FieldKind::Vec2:
+        case FieldKind::Vec3:
+        case FieldKind::Vec4:
+        case FieldKind::Quat: return CopyAt(from, to.ptr, remap, scratch, depth);
         case FieldKind::Ref: {
             // Both fields are the same member of the same class, so the handle goes over as it is.
             const HandleTable::Id target = from.ops->refId(from.ptr);
@@ -716,11 +736,23 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     return copy;
 }
 
-void CopyComponentFields(Remap& remap) {
+void CopyComponentFields(Remap& remap, const ClonePlan* plan) {
     FieldScratch scratch;
-    for (const CopyBuffers::Pair& pair : remap.Pairs()) {
+    const std::vector<CopyBuffers::Pair>& pairs = remap.Pairs();
+    if (plan && plan->components.size() != pairs.size()) plan = nullptr;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const CopyBuffers::Pair& pair = pairs[i];
         Component* from = pair.from;
         Component* to = pair.to;
+        if (plan && plan->components[i].original == from && plan->components[i].byOffsets) {
+            const ClonePlan::Entry& entry = plan->components[i];
+            char* base = static_cast<char*>(dynamic_cast<void*>(to));
+            for (size_t f = entry.first; f < entry.first + entry.count; ++f) {
+                const FieldRef& field = plan->fields[f];
+                CopyAt(field, base + (static_cast<const char*>(field.ptr) - entry.base), remap, scratch, 0);
+            }
+            continue;
+        }
         // Offsets count from the start of the whole object, wherever Component sits in it.
         CopyFields(
             dynamic_cast<const void*>(from), dynamic_cast<void*>(to), pair.size,
@@ -733,18 +765,48 @@ void CopyComponentFields(Remap& remap) {
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
     Remap remap;
     auto copy = CloneStructure(original, remap);
-    CopyComponentFields(remap);
+    CopyComponentFields(remap, nullptr);
     return copy;
 }
 
 std::vector<std::unique_ptr<SceneObject>> CloneTrees(
-    const std::vector<std::unique_ptr<SceneObject>>& originals) {
+    const std::vector<std::unique_ptr<SceneObject>>& originals, const ClonePlan* plan) {
     Remap remap;
     std::vector<std::unique_ptr<SceneObject>> copies;
     copies.reserve(originals.size());
     for (const auto& original : originals) copies.push_back(CloneStructure(*original, remap));
-    CopyComponentFields(remap);
+    CopyComponentFields(remap, plan);
     return copies;
+}
+
+namespace {
+// In the order CloneStructure meets them.
+void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& collector) {
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) continue;
+        collector.fields.clear();
+        c->VisitFields(collector);
+        ClonePlan::Entry entry{c.get(), static_cast<const char*>(dynamic_cast<const void*>(c.get())),
+                               plan.fields.size(), collector.fields.size()};
+        const size_t size = Registry::SizeOf(typeid(*c));
+        entry.byOffsets = size > 0 && std::all_of(collector.fields.begin(), collector.fields.end(),
+                                                  [&](const FieldRef& f) {
+                                                      const char* at = static_cast<const char*>(f.ptr);
+                                                      return at >= entry.base && at < entry.base + size;
+                                                  });
+        plan.fields.insert(plan.fields.end(), collector.fields.begin(), collector.fields.end());
+        plan.components.push_back(entry);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        if (object.Child(i)->IsAlive()) PlanComponents(*object.Child(i), plan, collector);
+}
+}  // namespace
+
+ClonePlan MakeClonePlan(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    ClonePlan plan;
+    FieldCollector collector;
+    for (const auto& root : roots) PlanComponents(*root, plan, collector);
+    return plan;
 }
 
 SceneCache& SceneCache::Of(Resources& resources) {
@@ -762,14 +824,17 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
     auto found = entries_.find(key);
     if (!ec && found != entries_.end() && found->second.size == size &&
         found->second.written == written)
-        return CloneTrees(found->second.roots);
+        return CloneTrees(found->second.roots, &found->second.plan);
     if (found != entries_.end()) entries_.erase(found);
 
     std::vector<std::unique_ptr<SceneObject>> roots = ReadScene(file, resources);
     // A file written within the file system's timestamp granularity of now could change again
     // without its time changing; such a file is read again next time instead.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    if (!ec && written < settled) entries_[key] = Entry{size, written, CloneTrees(roots)};
+    if (!ec && written < settled) {
+        Entry& entry = entries_[key] = Entry{size, written, CloneTrees(roots), {}};
+        entry.plan = MakeClonePlan(entry.roots);
+    }
     return roots;
 }
 
