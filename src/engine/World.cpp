@@ -191,9 +191,18 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
     std::vector<Component*> awake;
     for (SceneObject* tree : trees)
         if (tree->IsAlive()) CollectAwake(*tree, awake);
-    std::stable_sort(awake.begin(), awake.end(),
-                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    SortByOrderKeepingPlace(awake);
     for (Component* c : awake) DestroyComponent(*c);
+}
+
+void World::SortByOrderKeepingPlace(std::vector<Component*>& list) {
+    // Each key is the execution order (flipped into unsigned order) over the place in the list.
+    orderKeys_.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+        orderKeys_.push_back((uint64_t(uint32_t(list[i]->order_) ^ 0x80000000u) << 32) | uint32_t(i));
+    std::sort(orderKeys_.begin(), orderKeys_.end());
+    sortScratch_.assign(list.begin(), list.end());
+    for (size_t k = 0; k < orderKeys_.size(); ++k) list[k] = sortScratch_[uint32_t(orderKeys_[k])];
 }
 
 void World::Destroy(SceneObject* object) {
@@ -245,7 +254,8 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         c->order_ = c->ExecutionOrder();
         c->sequence_ = nextSequence_++;
     }
-    std::stable_sort(woken.begin(), woken.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    // The sequence follows the list, so this is the list sorted stably by execution order.
+    if (!std::is_sorted(woken.begin(), woken.end(), RunsBefore)) std::sort(woken.begin(), woken.end(), RunsBefore);
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -282,7 +292,9 @@ void World::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
-        std::sort(startBatch_.begin(), startBatch_.end(), RunsBefore);
+        // A scene load queues its components already in order.
+        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), RunsBefore))
+            std::sort(startBatch_.begin(), startBatch_.end(), RunsBefore);
         for (size_t i = 0; i < startBatch_.size(); ++i) {
             Component* c = startBatch_[i];
             if (!c->IsAlive() || c->started_) continue;
@@ -305,7 +317,8 @@ void World::RebuildCallLists() {
     // only those are sorted, then merged in, instead of sorting the whole scene again.
     const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBefore);
     if (sortedEnd != live_.end()) {
-        std::sort(sortedEnd, live_.end(), RunsBefore);
+        // Those awoken together joined in order; only several wakes in one frame need a sort.
+        if (!std::is_sorted(sortedEnd, live_.end(), RunsBefore)) std::sort(sortedEnd, live_.end(), RunsBefore);
         merged_.clear();
         merged_.reserve(live_.size());
         std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBefore);

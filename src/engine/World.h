@@ -143,6 +143,8 @@ private:
     void LoadPendingScene();  // the load that a callback asked for, at the end of the frame
     void DestroyRecursive(SceneObject& object);
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
+    // Sorts by execution order, ties keeping their places, without the buffer a stable sort takes.
+    void SortByOrderKeepingPlace(std::vector<Component*>& list);
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
     // Execution order, then creation order: a total order, so sorting needs no stable
@@ -181,6 +183,8 @@ private:
     std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
     std::vector<Component*> fixedUpdating_;  // ... FixedUpdate
     std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
+    std::vector<uint64_t> orderKeys_;  // SortByOrderKeepingPlace's buffers, likewise
+    std::vector<Component*> sortScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;
