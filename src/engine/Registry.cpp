@@ -64,8 +64,12 @@ std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type)
 }
 
 size_t SizeOf(const std::type_info& type) {
-    const auto it = Get().componentsByType.find(type);
-    return it == Get().componentsByType.end() ? 0 : it->second.size;
+    Tables& t = Get();
+    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return seen->second->size;
+    const auto it = t.componentsByType.find(type);
+    if (it == t.componentsByType.end()) return 0;
+    t.factoryAt.emplace(&type, &it->second);
+    return it->second.size;
 }
 
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {

@@ -823,18 +823,22 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
     const fs::file_time_type written = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
     auto found = entries_.find(key);
     if (!ec && found != entries_.end() && found->second.size == size &&
-        found->second.written == written)
-        return CloneTrees(found->second.roots, &found->second.plan);
+        found->second.written == written) {
+        // Planned at the first copy, not at the first read: a run that never reloads pays nothing.
+        Entry& entry = found->second;
+        if (!entry.planned) {
+            entry.plan = MakeClonePlan(entry.roots);
+            entry.planned = true;
+        }
+        return CloneTrees(entry.roots, &entry.plan);
+    }
     if (found != entries_.end()) entries_.erase(found);
 
     std::vector<std::unique_ptr<SceneObject>> roots = ReadScene(file, resources);
     // A file written within the file system's timestamp granularity of now could change again
     // without its time changing; such a file is read again next time instead.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    if (!ec && written < settled) {
-        Entry& entry = entries_[key] = Entry{size, written, CloneTrees(roots), {}};
-        entry.plan = MakeClonePlan(entry.roots);
-    }
+    if (!ec && written < settled) entries_[key] = Entry{size, written, CloneTrees(roots), {}, false};
     return roots;
 }
 

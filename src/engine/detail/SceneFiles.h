@@ -87,6 +87,7 @@ private:
         std::filesystem::file_time_type written;
         std::vector<std::unique_ptr<SceneObject>> roots;
         ClonePlan plan;
+        bool planned = false;
     };
     std::map<std::string, Entry, std::less<>> entries_;
 };
