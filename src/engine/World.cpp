@@ -370,9 +370,10 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
             continue;
         }
         CollectDeadComponents(*list[i], grave, componentGrave);
-        list[kept++] = std::move(list[i]);
+        if (kept != i) list[kept] = std::move(list[i]);  // most lists lose nothing: no moves then
+        ++kept;
     }
-    list.resize(kept);
+    if (kept != list.size()) list.resize(kept);
 }
 }  // namespace
 
@@ -391,9 +392,9 @@ void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Scen
     size_t kept = 0;
     for (size_t i = 0; i < comps.size(); ++i) {
         if (!comps[i]->IsAlive()) componentGrave.push_back(std::move(comps[i]));
-        else comps[kept++] = std::move(comps[i]);
+        else if (kept++ != i) comps[kept - 1] = std::move(comps[i]);
     }
-    comps.resize(kept);
+    if (kept != comps.size()) comps.resize(kept);
     CollectDead(SceneObjectAccess::Children(object), grave, componentGrave);
 }
 }  // namespace
