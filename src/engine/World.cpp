@@ -255,7 +255,7 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         c->sequence_ = nextSequence_++;
     }
     // The sequence follows the list, so this is the list sorted stably by execution order.
-    if (!std::is_sorted(woken.begin(), woken.end(), RunsBefore)) std::sort(woken.begin(), woken.end(), RunsBefore);
+    if (!std::is_sorted(woken.begin(), woken.end(), RunsBeforeOrder())) std::sort(woken.begin(), woken.end(), RunsBeforeOrder());
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -293,8 +293,8 @@ void World::RunPendingStarts() {
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
         // A scene load queues its components already in order.
-        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), RunsBefore))
-            std::sort(startBatch_.begin(), startBatch_.end(), RunsBefore);
+        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder()))
+            std::sort(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder());
         for (size_t i = 0; i < startBatch_.size(); ++i) {
             Component* c = startBatch_[i];
             if (!c->IsAlive() || c->started_) continue;
@@ -315,13 +315,13 @@ void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
     // The list was sorted at the last rebuild and the components awoken since stand behind it:
     // only those are sorted, then merged in, instead of sorting the whole scene again.
-    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBefore);
+    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBeforeOrder());
     if (sortedEnd != live_.end()) {
         // Those awoken together joined in order; only several wakes in one frame need a sort.
-        if (!std::is_sorted(sortedEnd, live_.end(), RunsBefore)) std::sort(sortedEnd, live_.end(), RunsBefore);
+        if (!std::is_sorted(sortedEnd, live_.end(), RunsBeforeOrder())) std::sort(sortedEnd, live_.end(), RunsBeforeOrder());
         merged_.clear();
         merged_.reserve(live_.size());
-        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBefore);
+        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBeforeOrder());
         live_.swap(merged_);
     }
     updating_.clear();

@@ -152,6 +152,10 @@ private:
     static bool RunsBefore(const Component* a, const Component* b) {
         return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
     }
+    // The same as a function object: the sorts and merges inline it instead of calling a pointer.
+    struct RunsBeforeOrder {
+        bool operator()(const Component* a, const Component* b) const { return RunsBefore(a, b); }
+    };
     void AttachRoot(std::unique_ptr<SceneObject> root);
     template <class Visit>
     static bool VisitActiveTree(SceneObject& object, Visit& visit) {
