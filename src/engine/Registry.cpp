@@ -27,7 +27,8 @@ Tables& Get() {
 }
 }  // namespace
 
-void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory, size_t size) {
+void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory,
+                  size_t size) {
     Get().components[name] = factory;
     Get().componentsByType[type] = {std::move(factory), size};
     Get().names[type] = name;
@@ -52,7 +53,8 @@ std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type,
         auto it = t.componentsByType.find(type);
         if (it == t.componentsByType.end()) return nullptr;
         maker = &it->second;
-        t.factoryAt.emplace(&type, maker);  // map nodes stay put; a new registration assigns in place
+        t.factoryAt.emplace(&type,
+                            maker);  // map nodes stay put; a new registration assigns in place
     }
     size = maker->size;
     return maker->factory();

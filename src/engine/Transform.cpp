@@ -94,7 +94,8 @@ void Transform::SetPosition(const glm::vec3& world) {
         SetLocalPosition(world);
         return;
     }
-    SetLocalPosition(glm::vec3(parent->GetTransform().InverseWorldMatrix() * glm::vec4(world, 1.0f)));
+    SetLocalPosition(
+        glm::vec3(parent->GetTransform().InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Transform::Rotation() const {

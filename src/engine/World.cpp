@@ -199,7 +199,8 @@ void World::SortByOrderKeepingPlace(std::vector<Component*>& list) {
     // Each key is the execution order (flipped into unsigned order) over the place in the list.
     orderKeys_.clear();
     for (size_t i = 0; i < list.size(); ++i)
-        orderKeys_.push_back((uint64_t(uint32_t(list[i]->order_) ^ 0x80000000u) << 32) | uint32_t(i));
+        orderKeys_.push_back((uint64_t(uint32_t(list[i]->order_) ^ 0x80000000u) << 32) |
+                             uint32_t(i));
     std::sort(orderKeys_.begin(), orderKeys_.end());
     sortScratch_.assign(list.begin(), list.end());
     for (size_t k = 0; k < orderKeys_.size(); ++k) list[k] = sortScratch_[uint32_t(orderKeys_[k])];
@@ -255,7 +256,8 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         c->sequence_ = nextSequence_++;
     }
     // The sequence follows the list, so this is the list sorted stably by execution order.
-    if (!std::is_sorted(woken.begin(), woken.end(), RunsBeforeOrder())) std::sort(woken.begin(), woken.end(), RunsBeforeOrder());
+    if (!std::is_sorted(woken.begin(), woken.end(), RunsBeforeOrder()))
+        std::sort(woken.begin(), woken.end(), RunsBeforeOrder());
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -318,10 +320,12 @@ void World::RebuildCallLists() {
     const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBeforeOrder());
     if (sortedEnd != live_.end()) {
         // Those awoken together joined in order; only several wakes in one frame need a sort.
-        if (!std::is_sorted(sortedEnd, live_.end(), RunsBeforeOrder())) std::sort(sortedEnd, live_.end(), RunsBeforeOrder());
+        if (!std::is_sorted(sortedEnd, live_.end(), RunsBeforeOrder()))
+            std::sort(sortedEnd, live_.end(), RunsBeforeOrder());
         merged_.clear();
         merged_.reserve(live_.size());
-        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBeforeOrder());
+        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_),
+                   RunsBeforeOrder());
         live_.swap(merged_);
     }
     updating_.clear();
@@ -392,7 +396,8 @@ void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Scen
     size_t kept = 0;
     for (size_t i = 0; i < comps.size(); ++i) {
         if (!comps[i]->IsAlive()) componentGrave.push_back(std::move(comps[i]));
-        else if (kept++ != i) comps[kept - 1] = std::move(comps[i]);
+        else if (kept++ != i)
+            comps[kept - 1] = std::move(comps[i]);
     }
     if (kept != comps.size()) comps.resize(kept);
     CollectDead(SceneObjectAccess::Children(object), grave, componentGrave);

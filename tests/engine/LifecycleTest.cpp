@@ -192,8 +192,9 @@ TEST_F(LifecycleTest, UnloadingASceneCallsOnDestroyInExecutionOrder) {
     calls.clear();
     tw.World().LoadScene(0);
     tw.Frame(0.001);
-    EXPECT_EQ(Only(".OnDestroy"), (std::vector<std::string>{"early.OnDestroy", "placedFirst.OnDestroy", "sys.OnDestroy",
-                                                            "inst.OnDestroy", "boot.OnDestroy"}));
+    EXPECT_EQ(Only(".OnDestroy"),
+              (std::vector<std::string>{"early.OnDestroy", "placedFirst.OnDestroy", "sys.OnDestroy",
+                                        "inst.OnDestroy", "boot.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoadOthersDoNot) {

@@ -111,7 +111,8 @@ TEST_F(TemplateTest, CopyCarriesRecordsSharedAssetsAndFieldsOutsideTheObject) {
         ASSERT_NE(b, nullptr);
         auto* copy = b->GetComponent<Walker>();
         ASSERT_EQ(copy->waypoints.size(), 2u);
-        EXPECT_EQ(copy->waypoints[0].at.Get(), b->Child(0)) << "a reference in a record points into the copy";
+        EXPECT_EQ(copy->waypoints[0].at.Get(), b->Child(0))
+            << "a reference in a record points into the copy";
         EXPECT_EQ(copy->waypoints[0].wait, 1.5f);
         EXPECT_EQ(copy->waypoints[1].at.Get(), far) << "one outside the tree stays";
         EXPECT_EQ(copy->waypoints[1].wait, 2.5f);

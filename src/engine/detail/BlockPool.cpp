@@ -24,7 +24,9 @@ struct FreeBlock {
 };
 std::array<FreeBlock*, kLargest / kStep + 1> freeLists{};
 
-std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kStep - 1) / kStep;
+}
 }  // namespace
 
 void* PoolAllocate(std::size_t size) {
@@ -34,7 +36,7 @@ void* PoolAllocate(std::size_t size) {
         freeLists[sizeClass] = block->next;
         return block;
     }
-    return ::operator new(sizeClass * kStep);
+    return ::operator new(sizeClass* kStep);
 }
 
 void PoolFree(void* block, std::size_t size) noexcept {

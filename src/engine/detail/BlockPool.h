@@ -16,16 +16,18 @@ void PoolFree(void* block, std::size_t size) noexcept;
 
 // Class-level allocation functions for a base class with a virtual destructor: a delete through
 // the base passes the size of the whole object. Over-aligned classes go to the general allocator.
-#define ENGINE_POOLED_ALLOCATION                                                                       \
-    static void* operator new(std::size_t size) { return ::Engine::detail::PoolAllocate(size); }     \
-    static void operator delete(void* block, std::size_t size) noexcept {                            \
-        ::Engine::detail::PoolFree(block, size);                                                      \
-    }                                                                                                 \
-    static void* operator new(std::size_t size, std::align_val_t align) {                            \
-        return ::operator new(size, align);                                                           \
-    }                                                                                                 \
-    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {    \
-        ::operator delete(block, size, align);                                                        \
+#define ENGINE_POOLED_ALLOCATION                                                                  \
+    static void* operator new(std::size_t size) {                                                 \
+        return ::Engine::detail::PoolAllocate(size);                                              \
+    }                                                                                             \
+    static void operator delete(void* block, std::size_t size) noexcept {                         \
+        ::Engine::detail::PoolFree(block, size);                                                  \
+    }                                                                                             \
+    static void* operator new(std::size_t size, std::align_val_t align) {                         \
+        return ::operator new(size, align);                                                       \
+    }                                                                                             \
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept { \
+        ::operator delete(block, size, align);                                                    \
     }
 
 }  // namespace Engine::detail

@@ -599,19 +599,30 @@ void Assign(const void* from, void* to) {
 }
 
 // One field into the same member of another object of the same class.
-void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& scratch, size_t depth) {
+void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& scratch,
+            size_t depth) {
     switch (from.kind) {
-        case FieldKind::Bool: return Assign<bool>(from.ptr, to);
+        case FieldKind::Bool:
+            return Assign<bool>(from.ptr, to);
         case FieldKind::Int:
-        case FieldKind::Enum: return Assign<int32_t>(from.ptr, to);
-        case FieldKind::Int64: return Assign<int64_t>(from.ptr, to);
-        case FieldKind::Float: return Assign<float>(from.ptr, to);
-        case FieldKind::Double: return Assign<double>(from.ptr, to);
-        case FieldKind::String: return Assign<std::string>(from.ptr, to);
-        case FieldKind::Vec2: return Assign<glm::vec2>(from.ptr, to);
-        case FieldKind::Vec3: return Assign<glm::vec3>(from.ptr, to);
-        case FieldKind::Vec4: return Assign<glm::vec4>(from.ptr, to);
-        case FieldKind::Quat: return Assign<glm::quat>(from.ptr, to);
+        case FieldKind::Enum:
+            return Assign<int32_t>(from.ptr, to);
+        case FieldKind::Int64:
+            return Assign<int64_t>(from.ptr, to);
+        case FieldKind::Float:
+            return Assign<float>(from.ptr, to);
+        case FieldKind::Double:
+            return Assign<double>(from.ptr, to);
+        case FieldKind::String:
+            return Assign<std::string>(from.ptr, to);
+        case FieldKind::Vec2:
+            return Assign<glm::vec2>(from.ptr, to);
+        case FieldKind::Vec3:
+            return Assign<glm::vec3>(from.ptr, to);
+        case FieldKind::Vec4:
+            return Assign<glm::vec4>(from.ptr, to);
+        case FieldKind::Quat:
+            return Assign<glm::quat>(from.ptr, to);
         default: {
             FieldRef field = from;
             field.ptr = to;
@@ -625,9 +636,14 @@ void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& sc
 // object's field); such a field stops it, and the caller copies by both objects' field lists.
 class OffsetCopy final : public FieldVisitor {
 public:
-    OffsetCopy(const void* from, void* to, size_t size, const Remap& remap, FieldScratch& scratch, size_t depth)
-        : from_(static_cast<const char*>(from)), to_(static_cast<char*>(to)), size_(size), remap_(remap),
-          scratch_(scratch), depth_(depth) {}
+    OffsetCopy(const void* from, void* to, size_t size, const Remap& remap, FieldScratch& scratch,
+               size_t depth)
+        : from_(static_cast<const char*>(from)),
+          to_(static_cast<char*>(to)),
+          size_(size),
+          remap_(remap),
+          scratch_(scratch),
+          depth_(depth) {}
     bool Missed() const { return missed_; }
     void Visit(const FieldRef& field) override {
         const char* at = static_cast<const char*>(field.ptr);
@@ -681,11 +697,13 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, Fie
         case FieldKind::Vec2:
         case FieldKind::Vec3:
         case FieldKind::Vec4:
-        case FieldKind::Quat: return CopyAt(from, to.ptr, remap, scratch, depth);
+        case FieldKind::Quat:
+            return CopyAt(from, to.ptr, remap, scratch, depth);
         case FieldKind::Ref: {
             // Both fields are the same member of the same class, so the handle goes over as it is.
             const HandleTable::Id target = from.ops->refId(from.ptr);
-            to.ops->setRefId(to.ptr, HandleTable::Resolve(target) ? remap.CopyOf(target) : HandleTable::Id{});
+            to.ops->setRefId(
+                to.ptr, HandleTable::Resolve(target) ? remap.CopyOf(target) : HandleTable::Id{});
             break;
         }
         case FieldKind::Shared:
@@ -694,8 +712,8 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, Fie
         case FieldKind::Struct:
             CopyFields(
                 from.ptr, to.ptr, from.ops->recordSize,
-                [&](FieldVisitor& v) { from.ops->visit(from.ptr, v); }, [&](FieldVisitor& v) { to.ops->visit(to.ptr, v); },
-                remap, scratch, depth);
+                [&](FieldVisitor& v) { from.ops->visit(from.ptr, v); },
+                [&](FieldVisitor& v) { to.ops->visit(to.ptr, v); }, remap, scratch, depth);
             break;
         case FieldKind::List: {
             const size_t n = from.ops->size(from.ptr);
@@ -749,7 +767,8 @@ void CopyComponentFields(Remap& remap, const ClonePlan* plan) {
             char* base = static_cast<char*>(dynamic_cast<void*>(to));
             for (size_t f = entry.first; f < entry.first + entry.count; ++f) {
                 const FieldRef& field = plan->fields[f];
-                CopyAt(field, base + (static_cast<const char*>(field.ptr) - entry.base), remap, scratch, 0);
+                CopyAt(field, base + (static_cast<const char*>(field.ptr) - entry.base), remap,
+                       scratch, 0);
             }
             continue;
         }
@@ -786,14 +805,16 @@ void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& 
         if (!c->IsAlive()) continue;
         collector.fields.clear();
         c->VisitFields(collector);
-        ClonePlan::Entry entry{c.get(), static_cast<const char*>(dynamic_cast<const void*>(c.get())),
+        ClonePlan::Entry entry{c.get(),
+                               static_cast<const char*>(dynamic_cast<const void*>(c.get())),
                                plan.fields.size(), collector.fields.size()};
         const size_t size = Registry::SizeOf(typeid(*c));
-        entry.byOffsets = size > 0 && std::all_of(collector.fields.begin(), collector.fields.end(),
-                                                  [&](const FieldRef& f) {
-                                                      const char* at = static_cast<const char*>(f.ptr);
-                                                      return at >= entry.base && at < entry.base + size;
-                                                  });
+        entry.byOffsets =
+            size > 0 &&
+            std::all_of(collector.fields.begin(), collector.fields.end(), [&](const FieldRef& f) {
+                const char* at = static_cast<const char*>(f.ptr);
+                return at >= entry.base && at < entry.base + size;
+            });
         plan.fields.insert(plan.fields.end(), collector.fields.begin(), collector.fields.end());
         plan.components.push_back(entry);
     }
@@ -838,7 +859,8 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
     // A file written within the file system's timestamp granularity of now could change again
     // without its time changing; such a file is read again next time instead.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    if (!ec && written < settled) entries_[key] = Entry{size, written, CloneTrees(roots), {}, false};
+    if (!ec && written < settled)
+        entries_[key] = Entry{size, written, CloneTrees(roots), {}, false};
     return roots;
 }
 

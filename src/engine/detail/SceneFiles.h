@@ -62,9 +62,9 @@ std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text,
 struct ClonePlan {
     struct Entry {
         const Component* original;
-        const char* base;  // start of the whole object the fields' offsets count from
+        const char* base;             // start of the whole object the fields' offsets count from
         size_t first = 0, count = 0;  // its fields in `fields`
-        bool byOffsets = false;  // every field is a member: copies find them by offset
+        bool byOffsets = false;       // every field is a member: copies find them by offset
     };
     std::vector<Entry> components;
     std::vector<FieldRef> fields;
