@@ -7,6 +7,7 @@
 
 #include "engine/Fields.h"
 #include "engine/Handle.h"
+#include "engine/detail/BlockPool.h"
 #include "engine/Routine.h"
 
 namespace Engine {
@@ -27,6 +28,7 @@ class Component : public Handled {
 public:
     Component() = default;
     ~Component() override;
+    ENGINE_POOLED_ALLOCATION  // a scene load frees and makes hundreds at once
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 

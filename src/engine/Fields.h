@@ -67,8 +67,15 @@ struct FieldOps {
     void (*setShared)(void* field, const std::shared_ptr<Object>& target) = nullptr;
     std::shared_ptr<Object> (*getShared)(const void* field) = nullptr;
     bool refersToSceneObject = false;  // Ref<SceneObject> rather than Ref<SomeComponent>
-    // Struct
+    // Ref: the handle as it is stored, and one stored as it is (copies of trees point their
+    // references at the copies' handles, which are of the same classes, so nothing is cast)
+    HandleTable::Id (*refId)(const void* field) = nullptr;
+    void (*setRefId)(void* field, HandleTable::Id id) = nullptr;
+    // Shared: one field's value into another field of the same type
+    void (*assign)(void* to, const void* from) = nullptr;
+    // Struct (recordSize: sizeof the record, by which copies tell its members from other memory)
     void (*visit)(void* field, FieldVisitor& visitor) = nullptr;
+    size_t recordSize = 0;
     // List
     size_t (*size)(const void* field) = nullptr;
     void (*resize)(void* field, size_t count) = nullptr;
@@ -155,6 +162,8 @@ const FieldOps* RefOps() {
             *static_cast<Ref<T>*>(f) = Ref<T>(t ? dynamic_cast<T*>(t) : nullptr);
         };
         o.refersToSceneObject = std::is_same_v<T, SceneObject>;
+        o.refId = [](const void* f) { return static_cast<const Ref<T>*>(f)->Id(); };
+        o.setRefId = [](void* f, HandleTable::Id id) { *static_cast<Ref<T>*>(f) = Ref<T>(id); };
         return o;
     }();
     return &ops;
@@ -173,6 +182,9 @@ const FieldOps* SharedOps() {
         o.getShared = [](const void* f) -> std::shared_ptr<Object> {
             return *static_cast<const std::shared_ptr<T>*>(f);
         };
+        o.assign = [](void* to, const void* from) {
+            *static_cast<std::shared_ptr<T>*>(to) = *static_cast<const std::shared_ptr<T>*>(from);
+        };
         return o;
     }();
     return &ops;
@@ -184,6 +196,7 @@ const FieldOps* StructOps() {
         FieldOps o;
         o.typeName = "Struct";
         o.visit = [](void* f, FieldVisitor& v) { static_cast<T*>(f)->VisitFields(v); };
+        o.recordSize = sizeof(T);
         return o;
     }();
     return &ops;

@@ -16,7 +16,27 @@ struct Id {
 };
 Id Acquire(Object* target);
 void Release(Id id);  // the target is dead from now on
-Object* Resolve(Id id);  // nullptr once released
+inline Object* Resolve(Id id);  // nullptr once released
+
+struct Slot {
+    Object* target = nullptr;
+    uint32_t version = 1;
+};
+// Slot i at slots[i - 1], so that a zero id is always the empty handle. Plain data, set up before
+// any code runs (handles made during static initialisation find it) and never torn down (handles
+// released at exit still find it).
+struct Slots {
+    Slot* at = nullptr;
+    uint32_t count = 0, capacity = 0;
+};
+extern Slots slots;
+
+// Every Ref::Get comes here: inline, it costs a few loads.
+inline Object* Resolve(Id id) {
+    if (id.index == 0 || id.index > slots.count) return nullptr;
+    const Slot& s = slots.at[id.index - 1];
+    return s.version == id.version ? s.target : nullptr;
+}
 }  // namespace HandleTable
 
 // A weak reference to a scene object or component. Check it; don't trust it.

@@ -12,10 +12,14 @@ struct Tables {
     std::map<std::string, ComponentFactory, std::less<>> components;
     std::map<std::string, AssetFactory, std::less<>> assets;
     std::unordered_map<std::type_index, std::string> names;
-    std::unordered_map<std::type_index, ComponentFactory> componentsByType;
+    struct Maker {
+        ComponentFactory factory;
+        size_t size = 0;
+    };
+    std::unordered_map<std::type_index, Maker> componentsByType;
     // The same factories by the address of the class's type_info, which copies of trees ask for
     // once per component: that costs no hash of the class name.
-    std::unordered_map<const std::type_info*, const ComponentFactory*> factoryAt;
+    std::unordered_map<const std::type_info*, const Maker*> factoryAt;
 };
 Tables& Get() {
     static Tables tables;
@@ -23,9 +27,10 @@ Tables& Get() {
 }
 }  // namespace
 
-void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory) {
+void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory,
+                  size_t size) {
     Get().components[name] = factory;
-    Get().componentsByType[type] = std::move(factory);
+    Get().componentsByType[type] = {std::move(factory), size};
     Get().names[type] = name;
 }
 
@@ -39,13 +44,34 @@ std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
     return it == Get().components.end() ? nullptr : it->second();
 }
 
-std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type) {
+std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type, size_t& size) {
     Tables& t = Get();
-    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return (*seen->second)();
-    auto it = t.componentsByType.find(type);
-    if (it == t.componentsByType.end()) return nullptr;
-    t.factoryAt.emplace(&type, &it->second);  // map nodes stay put; a new registration assigns in place
-    return it->second();
+    const Tables::Maker* maker = nullptr;
+    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) {
+        maker = seen->second;
+    } else {
+        auto it = t.componentsByType.find(type);
+        if (it == t.componentsByType.end()) return nullptr;
+        maker = &it->second;
+        t.factoryAt.emplace(&type,
+                            maker);  // map nodes stay put; a new registration assigns in place
+    }
+    size = maker->size;
+    return maker->factory();
+}
+
+std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type) {
+    size_t size = 0;
+    return CreateComponentOf(type, size);
+}
+
+size_t SizeOf(const std::type_info& type) {
+    Tables& t = Get();
+    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return seen->second->size;
+    const auto it = t.componentsByType.find(type);
+    if (it == t.componentsByType.end()) return 0;
+    t.factoryAt.emplace(&type, &it->second);
+    return it->second.size;
 }
 
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {

@@ -22,21 +22,31 @@ namespace Registry {
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 using AssetFactory = std::function<std::shared_ptr<ConfigAsset>()>;
 
-void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory);
+// `size`: sizeof the class, by which copies of trees tell its members from other memory (0:
+// unknown, the copy then asks the copy's own fields).
+void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory,
+                  size_t size = 0);
 void AddAsset(const std::string& name, std::type_index type, AssetFactory factory);
 std::unique_ptr<Component> CreateComponent(const std::string& name);  // nullptr if unknown
 // One more of a registered class, found without its name (copies of trees); nullptr if unknown.
 std::unique_ptr<Component> CreateComponentOf(const std::type_info& type);
+// The same, with the size the class was registered with (0 if not given).
+std::unique_ptr<Component> CreateComponentOf(const std::type_info& type, size_t& size);
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr if unknown
 const std::string& NameOf(std::type_index type);  // "" if unregistered
+// The size a component class was registered with; 0 if not given.
+size_t SizeOf(const std::type_info& type);
 
 template <class T>
 void Component(const std::string& name) {
-    AddComponent(name, typeid(T), [] {
-        auto component = std::make_unique<T>();
-        detail::StampPhases<T>(*component);
-        return std::unique_ptr<Engine::Component>(std::move(component));
-    });
+    AddComponent(
+        name, typeid(T),
+        [] {
+            auto component = std::make_unique<T>();
+            detail::StampPhases<T>(*component);
+            return std::unique_ptr<Engine::Component>(std::move(component));
+        },
+        sizeof(T));
 }
 template <class T>
 void Asset(const std::string& name) {

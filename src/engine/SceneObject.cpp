@@ -33,6 +33,9 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
     const bool active = parentActive && activeSelf_ && IsAlive() && world_ != nullptr;
+    // An object inactive in the hierarchy has its whole subtree inactive: nothing below changes.
+    // (Trees being built or destroyed bottom up meet this at every level.)
+    if (!active && !activeInHierarchy_) return;
     if (active != activeInHierarchy_) Component::ActivityChanged();
     activeInHierarchy_ = active;
     for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
+#include "engine/detail/BlockPool.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -22,6 +23,7 @@ class SceneObject final : public Handled {
 public:
     explicit SceneObject(std::string name);
     ~SceneObject() override;
+    ENGINE_POOLED_ALLOCATION  // a scene load frees and makes hundreds at once
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 

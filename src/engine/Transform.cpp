@@ -66,10 +66,20 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::WorldMatrix() const {
+    if (worldMark_ != 0 && poseVersion_ <= worldMark_) return world_;
     glm::mat4 m = LocalMatrix();
     for (const SceneObject* p = owner_.Parent(); p; p = p->Parent())
         m = p->GetTransform().LocalMatrix() * m;
+    world_ = m;
+    worldMark_ = ObservePoses();
     return m;
+}
+
+const glm::mat4& Transform::InverseWorldMatrix() const {
+    if (inverseMark_ != 0 && poseVersion_ <= inverseMark_) return inverseWorld_;
+    inverseWorld_ = glm::inverse(WorldMatrix());
+    inverseMark_ = ObservePoses();
+    return inverseWorld_;
 }
 
 glm::vec3 Transform::Position() const {
@@ -84,7 +94,8 @@ void Transform::SetPosition(const glm::vec3& world) {
         SetLocalPosition(world);
         return;
     }
-    SetLocalPosition(glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0f)));
+    SetLocalPosition(
+        glm::vec3(parent->GetTransform().InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Transform::Rotation() const {

@@ -57,8 +57,14 @@ private:
         if (poseVersion_ <= observed_) StampSubtree();
     }
     void StampSubtree();
+    // The world matrix and its inverse as last worked out, valid while PoseVersion() has not
+    // passed the mark taken then: a tween or a ray asks for a parent's pose again and again
+    // while the parent stands still.
+    const glm::mat4& InverseWorldMatrix() const;
 
     SceneObject& owner_;
+    mutable glm::mat4 world_{1.0f}, inverseWorld_{1.0f};
+    mutable uint64_t worldMark_ = 0, inverseMark_ = 0;  // 0: not worked out
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -191,9 +191,19 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
     std::vector<Component*> awake;
     for (SceneObject* tree : trees)
         if (tree->IsAlive()) CollectAwake(*tree, awake);
-    std::stable_sort(awake.begin(), awake.end(),
-                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    SortByOrderKeepingPlace(awake);
     for (Component* c : awake) DestroyComponent(*c);
+}
+
+void World::SortByOrderKeepingPlace(std::vector<Component*>& list) {
+    // Each key is the execution order (flipped into unsigned order) over the place in the list.
+    orderKeys_.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+        orderKeys_.push_back((uint64_t(uint32_t(list[i]->order_) ^ 0x80000000u) << 32) |
+                             uint32_t(i));
+    std::sort(orderKeys_.begin(), orderKeys_.end());
+    sortScratch_.assign(list.begin(), list.end());
+    for (size_t k = 0; k < orderKeys_.size(); ++k) list[k] = sortScratch_[uint32_t(orderKeys_[k])];
 }
 
 void World::Destroy(SceneObject* object) {
@@ -245,7 +255,9 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         c->order_ = c->ExecutionOrder();
         c->sequence_ = nextSequence_++;
     }
-    std::stable_sort(woken.begin(), woken.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    // The sequence follows the list, so this is the list sorted stably by execution order.
+    if (!std::is_sorted(woken.begin(), woken.end(), RunsBeforeOrder()))
+        std::sort(woken.begin(), woken.end(), RunsBeforeOrder());
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -282,7 +294,9 @@ void World::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
-        std::sort(startBatch_.begin(), startBatch_.end(), RunsBefore);
+        // A scene load queues its components already in order.
+        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder()))
+            std::sort(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder());
         for (size_t i = 0; i < startBatch_.size(); ++i) {
             Component* c = startBatch_[i];
             if (!c->IsAlive() || c->started_) continue;
@@ -303,12 +317,15 @@ void World::RebuildCallLists() {
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
     // The list was sorted at the last rebuild and the components awoken since stand behind it:
     // only those are sorted, then merged in, instead of sorting the whole scene again.
-    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBefore);
+    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBeforeOrder());
     if (sortedEnd != live_.end()) {
-        std::sort(sortedEnd, live_.end(), RunsBefore);
+        // Those awoken together joined in order; only several wakes in one frame need a sort.
+        if (!std::is_sorted(sortedEnd, live_.end(), RunsBeforeOrder()))
+            std::sort(sortedEnd, live_.end(), RunsBeforeOrder());
         merged_.clear();
         merged_.reserve(live_.size());
-        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_), RunsBefore);
+        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_),
+                   RunsBeforeOrder());
         live_.swap(merged_);
     }
     updating_.clear();
@@ -357,9 +374,10 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
             continue;
         }
         CollectDeadComponents(*list[i], grave, componentGrave);
-        list[kept++] = std::move(list[i]);
+        if (kept != i) list[kept] = std::move(list[i]);  // most lists lose nothing: no moves then
+        ++kept;
     }
-    list.resize(kept);
+    if (kept != list.size()) list.resize(kept);
 }
 }  // namespace
 
@@ -378,9 +396,10 @@ void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<Scen
     size_t kept = 0;
     for (size_t i = 0; i < comps.size(); ++i) {
         if (!comps[i]->IsAlive()) componentGrave.push_back(std::move(comps[i]));
-        else comps[kept++] = std::move(comps[i]);
+        else if (kept++ != i)
+            comps[kept - 1] = std::move(comps[i]);
     }
-    comps.resize(kept);
+    if (kept != comps.size()) comps.resize(kept);
     CollectDead(SceneObjectAccess::Children(object), grave, componentGrave);
 }
 }  // namespace

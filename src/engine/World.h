@@ -143,6 +143,8 @@ private:
     void LoadPendingScene();  // the load that a callback asked for, at the end of the frame
     void DestroyRecursive(SceneObject& object);
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
+    // Sorts by execution order, ties keeping their places, without the buffer a stable sort takes.
+    void SortByOrderKeepingPlace(std::vector<Component*>& list);
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
     // Execution order, then creation order: a total order, so sorting needs no stable
@@ -150,6 +152,10 @@ private:
     static bool RunsBefore(const Component* a, const Component* b) {
         return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
     }
+    // The same as a function object: the sorts and merges inline it instead of calling a pointer.
+    struct RunsBeforeOrder {
+        bool operator()(const Component* a, const Component* b) const { return RunsBefore(a, b); }
+    };
     void AttachRoot(std::unique_ptr<SceneObject> root);
     template <class Visit>
     static bool VisitActiveTree(SceneObject& object, Visit& visit) {
@@ -181,6 +187,8 @@ private:
     std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
     std::vector<Component*> fixedUpdating_;  // ... FixedUpdate
     std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
+    std::vector<uint64_t> orderKeys_;  // SortByOrderKeepingPlace's buffers, likewise
+    std::vector<Component*> sortScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;

@@ -183,6 +183,18 @@ TEST_F(LifecycleTest, UnloadingASceneCallsOnDestroyInExecutionOrder) {
     tw.World().LoadScene(0);
     tw.Frame(0.001);
     EXPECT_EQ(Only(".OnDestroy"), (std::vector<std::string>{"early.OnDestroy", "sys.OnDestroy", "inst.OnDestroy", "boot.OnDestroy"}));
+
+    // Equal orders go in scene order, not in the order the components were made: one made last
+    // but placed first goes first.
+    SceneObject* first = tw.World().CreateObject("First");
+    first->AddComponent<Recorder<0>>()->tag = "placedFirst";
+    first->SetAsFirstSibling();
+    calls.clear();
+    tw.World().LoadScene(0);
+    tw.Frame(0.001);
+    EXPECT_EQ(Only(".OnDestroy"),
+              (std::vector<std::string>{"early.OnDestroy", "placedFirst.OnDestroy", "sys.OnDestroy",
+                                        "inst.OnDestroy", "boot.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoadOthersDoNot) {

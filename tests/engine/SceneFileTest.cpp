@@ -178,6 +178,67 @@ TEST(SceneFile, LoadingAgainSeesEachChangeOfTheFile) {
 }
 
 namespace {
+struct Stop {
+    Ref<Knob> knob;
+    glm::vec2 at{0};
+    void VisitFields(FieldVisitor& v) {
+        v("knob", knob);
+        v("at", at);
+    }
+};
+class Itinerary : public Component {
+public:
+    std::vector<Stop> stops;
+    Ref<SceneObject> start;
+    void VisitFields(FieldVisitor& v) override {
+        v("stops", stops);
+        v("start", start);
+    }
+};
+}  // namespace
+
+// A scene read again from the cache is a copy of its first reading, field for field, with every
+// reference pointing into the scene now loaded.
+TEST(SceneFile, ASceneLoadedAgainFromTheCacheMatchesItsFirstReading) {
+    namespace fs = std::filesystem;
+    Registry::Component<Knob>("Knob");
+    Registry::Component<Itinerary>("Itinerary");
+    Testing::TestWorld tw;
+    const fs::path file = tw.Assets().Write("s.json", R"({"objects": [
+      {"name": "A", "id": "a", "components": [
+         {"type": "Knob", "fields": {"count": 7, "speed": 2.5, "flag": true, "label": "a label past any short buffer",
+                                     "offset": [1, 2, 3], "other": {"ref": "b", "component": "Knob"}}},
+         {"type": "Itinerary", "fields": {"start": {"ref": "b"},
+                                          "stops": [{"knob": {"ref": "a"}, "at": [1, 2]}, {"knob": {"ref": "b"}, "at": [3, 4]}]}}],
+       "children": [{"name": "B", "id": "b", "components": [{"type": "Knob", "fields": {"count": -1}, "enabled": false}]}]}]})");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load == 0 ? "read from the file" : "copied from the cache");
+        ASSERT_TRUE(tw.World().LoadSceneFile(file));
+        SceneObject* a = tw.World().Find("A");
+        SceneObject* b = tw.World().Find("A/B");
+        ASSERT_TRUE(a && b);
+        const Knob* ka = a->GetComponent<Knob>();
+        const Knob* kb = b->GetComponent<Knob>();
+        EXPECT_EQ(ka->count, 7);
+        EXPECT_EQ(ka->speed, 2.5f);
+        EXPECT_TRUE(ka->flag);
+        EXPECT_EQ(ka->label, "a label past any short buffer");
+        EXPECT_EQ(ka->offset, glm::vec3(1, 2, 3));
+        EXPECT_EQ(ka->other.Get(), kb);
+        EXPECT_EQ(kb->count, -1);
+        EXPECT_FALSE(kb->Enabled());
+        const Itinerary* it = a->GetComponent<Itinerary>();
+        EXPECT_EQ(it->start.Get(), b);
+        ASSERT_EQ(it->stops.size(), 2u);
+        EXPECT_EQ(it->stops[0].knob.Get(), ka);
+        EXPECT_EQ(it->stops[0].at, glm::vec2(1, 2));
+        EXPECT_EQ(it->stops[1].knob.Get(), kb);
+        EXPECT_EQ(it->stops[1].at, glm::vec2(3, 4));
+    }
+}
+
+namespace {
 // A button template: its root points at a component inside it, so every copy must point into
 // itself.
 const char* kButton = R"({"template": {"name": "Button", "anchor": "Center", "size": [400, 120],

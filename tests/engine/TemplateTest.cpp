@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ConfigAsset.h"
 #include "engine/Registry.h"
 #include "support/TestWorld.h"
 
@@ -18,8 +23,41 @@ public:
     }
 };
 
+// Fields of every shape a copy has to carry: records in a list with references, a shared asset,
+// and a field that lives outside the component (a visitor may list anything it reaches), which
+// a copy cannot find by the field's place in the object.
+struct Waypoint {
+    Ref<SceneObject> at;
+    float wait = 0.0f;
+    void VisitFields(FieldVisitor& v) {
+        v("at", at);
+        v("wait", wait);
+    }
+};
+struct Route : ConfigAsset {};
+int32_t sharedLaps = 0;  // outside every component
+
+class Walker : public Component {
+public:
+    std::vector<Waypoint> waypoints;
+    std::shared_ptr<Route> route;
+    Ref<SceneObject> gone;
+    std::string label;
+    int32_t* laps = &sharedLaps;
+    void VisitFields(FieldVisitor& v) override {
+        v("waypoints", waypoints);
+        v("route", route);
+        v("gone", gone);
+        v("label", label);
+        if (laps) v("laps", *laps);
+    }
+};
+
 struct TemplateTest : ::testing::Test {
-    void SetUp() override { Registry::Component<Linker>("Linker"); }
+    void SetUp() override {
+        Registry::Component<Linker>("Linker");
+        Registry::Component<Walker>("Walker");
+    }
     Testing::TestWorld tw;
 };
 
@@ -52,6 +90,40 @@ TEST_F(TemplateTest, CopyIsNamedCloneAndItsInternalReferencesPointInsideTheCopy)
     EXPECT_EQ(copy->Child(0)->GetComponent<Linker>()->target.Get(), outside) << "external references stay";
     EXPECT_FALSE(copy->IsDormant());
     EXPECT_EQ(tw.World().GetResources().LoadTemplate("Props/Crate"), tmpl) << "templates load once per path";
+}
+
+TEST_F(TemplateTest, CopyCarriesRecordsSharedAssetsAndFieldsOutsideTheObject) {
+    for (const bool outsideField : {false, true}) {
+        SCOPED_TRACE(outsideField ? "with a field outside the component" : "members only");
+        SceneObject* a = tw.World().CreateObject("Walker");
+        SceneObject* post = tw.World().CreateObject("Post", a);
+        SceneObject* far = tw.World().CreateObject("Far");
+        SceneObject* doomed = tw.World().CreateObject("Doomed");
+        auto* w = a->AddComponent<Walker>();
+        if (!outsideField) w->laps = nullptr;
+        w->waypoints = {{Ref<SceneObject>(post), 1.5f}, {Ref<SceneObject>(far), 2.5f}};
+        w->route = std::make_shared<Route>();
+        w->gone = Ref<SceneObject>(doomed);
+        w->label = "a label longer than any short-string buffer";
+        tw.World().Destroy(doomed);
+
+        SceneObject* b = tw.World().Instantiate(*a);
+        ASSERT_NE(b, nullptr);
+        auto* copy = b->GetComponent<Walker>();
+        ASSERT_EQ(copy->waypoints.size(), 2u);
+        EXPECT_EQ(copy->waypoints[0].at.Get(), b->Child(0))
+            << "a reference in a record points into the copy";
+        EXPECT_EQ(copy->waypoints[0].wait, 1.5f);
+        EXPECT_EQ(copy->waypoints[1].at.Get(), far) << "one outside the tree stays";
+        EXPECT_EQ(copy->waypoints[1].wait, 2.5f);
+        EXPECT_EQ(copy->route, w->route) << "assets are shared, not copied";
+        EXPECT_FALSE(copy->gone) << "a reference to a destroyed object copies as empty";
+        EXPECT_EQ(copy->label, w->label);
+        tw.World().Destroy(a);
+        tw.World().Destroy(b);
+        tw.World().Destroy(far);
+        tw.Frame();
+    }
 }
 
 TEST_F(TemplateTest, CopyOfALiveObjectIsIndependentOfTheOriginal) {

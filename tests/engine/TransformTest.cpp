@@ -77,6 +77,62 @@ TEST_F(TransformTest, PoseVersionGrowsWhenTheWorldPoseMayHaveChanged) {
     }
 }
 
+// World poses are remembered between changes; each change must reach every pose read before it,
+// a parent's inverse included (SetPosition goes through it).
+TEST_F(TransformTest, AWorldPoseReadBeforeAChangeFollowsIt) {
+    const auto worked = [](const SceneObject* object) {  // the product, worked out afresh
+        glm::mat4 m = object->GetTransform().LocalMatrix();
+        for (const SceneObject* p = object->Parent(); p; p = p->Parent())
+            m = p->GetTransform().LocalMatrix() * m;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TransformTest&)> change;
+    };
+    const Case cases[] = {
+        {"own position",
+         [](TransformTest& t) {
+             t.child->GetTransform().SetLocalPosition({1, 0, 0});
+         }},
+        {"parent's rotation",
+         [](TransformTest& t) {
+             t.parent->GetTransform().SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"grandparent's scale",
+         [](TransformTest& t) {
+             t.grandparent->GetTransform().SetLocalScale({2, 3, 2});
+         }},
+        {"a world position",
+         [](TransformTest& t) {
+             t.child->GetTransform().SetPosition({0, 2, 5});
+         }},
+        {"a new parent, local pose kept",
+         [](TransformTest& t) { t.child->SetParent(t.aunt, false); }},
+        {"a new parent, world pose kept",
+         [](TransformTest& t) { t.child->SetParent(t.aunt, true); }},
+        {"a grandparent's move after a physics-like observation",
+         [](TransformTest& t) {
+             Transform::ObservePoses();
+             t.grandparent->GetTransform().SetLocalPosition({0, 0, -4});
+         }},
+    };
+    aunt->GetTransform().SetLocalPosition({-3, 1, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SceneObject* o : {grandparent, parent, aunt, child, grandchild})
+            o->GetTransform().WorldMatrix();
+        child->GetTransform().SetPosition({1, 1, 1});  // reads the parent's inverse
+        c.change(*this);
+        for (const SceneObject* o : {grandparent, parent, aunt, child, grandchild})
+            EXPECT_EQ(o->GetTransform().WorldMatrix(), worked(o)) << o->Name();
+        child->GetTransform().SetPosition({4, -2, 7});
+        EXPECT_NEAR(glm::distance(child->GetTransform().Position(), glm::vec3(4, -2, 7)), 0.0f,
+                    1e-4f);
+        child->SetParent(parent, false);
+    }
+}
+
 // Moves after the first in one observation stop early; they must still reach every descendant
 // that a later observation has not seen moving.
 TEST_F(TransformTest, EveryMoveBetweenTwoObservationsReachesTheWholeSubtree) {

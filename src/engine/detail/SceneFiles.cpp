@@ -518,30 +518,64 @@ void TreeReader::ResolveReferences() {
 // ---- copies ----
 
 namespace {
-// Originals and their copies: filled while copying, sorted once, then searched for references.
-class Remap {
-    using Pair = std::pair<const Object*, Object*>;
-
-public:
-    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
-    void Seal() {
-        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
-            return std::less<const Object*>()(a.first, b.first);
-        });
-    }
-    Object* CopyOf(Object* original) const {
-        const auto it = std::lower_bound(
-            pairs_.begin(), pairs_.end(), original,
-            [](const Pair& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
-        return it != pairs_.end() && it->first == original ? it->second : original;
-    }
-
-private:
-    std::vector<Pair> pairs_;
+// What one copy of trees keeps while it runs: the originals' copies by the originals' handle
+// slots (a reference into the copied trees finds its copy with one lookup), and the pairs of
+// components whose fields are copied once every object exists. Slots are process-wide, so one
+// table serves every copy; each copy stamps its entries instead of clearing the table. A copy
+// made while another one runs (a constructor that copies a tree) takes buffers of its own.
+struct CopyBuffers {
+    struct Slot {
+        uint64_t stamp = 0;
+        HandleTable::Id copy;
+    };
+    struct Pair {
+        Component* from;
+        Component* to;
+        size_t size;  // the class's size; 0: unknown
+    };
+    std::vector<Slot> slots;
+    std::vector<Pair> pairs;
 };
 
-// The field lists of the original and the copy at each depth of nested records, kept for the
-// whole copy of a scene so that listing the fields of its hundreds of components and records
+class Remap {
+public:
+    Remap() : nested_(busy_), buffers_(nested_ ? own_ : shared_), stamp_(++stamps_) {
+        busy_ = true;
+        buffers_.pairs.clear();
+    }
+    ~Remap() {
+        if (!nested_) busy_ = false;
+    }
+    Remap(const Remap&) = delete;
+    Remap& operator=(const Remap&) = delete;
+
+    void Add(const Handled& original, const Handled& copy) {
+        const uint32_t index = original.HandleId().index;
+        if (index >= buffers_.slots.size()) buffers_.slots.resize(index + 1);
+        buffers_.slots[index] = {stamp_, copy.HandleId()};
+    }
+    // The copy of a live original inside the copied trees, or the original itself.
+    HandleTable::Id CopyOf(HandleTable::Id original) const {
+        if (original.index < buffers_.slots.size()) {
+            const CopyBuffers::Slot& slot = buffers_.slots[original.index];
+            if (slot.stamp == stamp_) return slot.copy;
+        }
+        return original;
+    }
+    std::vector<CopyBuffers::Pair>& Pairs() { return buffers_.pairs; }
+
+private:
+    static inline CopyBuffers shared_;
+    static inline bool busy_ = false;
+    static inline uint64_t stamps_ = 0;
+    bool nested_;
+    CopyBuffers own_;
+    CopyBuffers& buffers_;
+    uint64_t stamp_;
+};
+
+// The field lists of the original and the copy at each depth of nested records, for the copies
+// that cannot go by offsets (see OffsetCopy); kept for the whole copy so that listing the fields
 // allocates only while the lists grow.
 struct FieldLists {
     FieldCollector from, to;
@@ -558,46 +592,129 @@ FieldLists& ListsAt(FieldScratch& scratch, size_t depth) {
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth);
 
+// Plain values copy as they are; only references, shared assets and nested fields need care.
+template <class T>
+void Assign(const void* from, void* to) {
+    *static_cast<T*>(to) = *static_cast<const T*>(from);
+}
+
+// One field into the same member of another object of the same class.
+void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& scratch,
+            size_t depth) {
+    switch (from.kind) {
+        case FieldKind::Bool:
+            return Assign<bool>(from.ptr, to);
+        case FieldKind::Int:
+        case FieldKind::Enum:
+            return Assign<int32_t>(from.ptr, to);
+        case FieldKind::Int64:
+            return Assign<int64_t>(from.ptr, to);
+        case FieldKind::Float:
+            return Assign<float>(from.ptr, to);
+        case FieldKind::Double:
+            return Assign<double>(from.ptr, to);
+        case FieldKind::String:
+            return Assign<std::string>(from.ptr, to);
+        case FieldKind::Vec2:
+            return Assign<glm::vec2>(from.ptr, to);
+        case FieldKind::Vec3:
+            return Assign<glm::vec3>(from.ptr, to);
+        case FieldKind::Vec4:
+            return Assign<glm::vec4>(from.ptr, to);
+        case FieldKind::Quat:
+            return Assign<glm::quat>(from.ptr, to);
+        default: {
+            FieldRef field = from;
+            field.ptr = to;
+            CopyValue(from, field, remap, scratch, depth);
+        }
+    }
+}
+
+// Copies the fields of one object into another of the same class visiting the original alone:
+// a member lies at the same offset in both. A visitor may also list what is no member (another
+// object's field); such a field stops it, and the caller copies by both objects' field lists.
+class OffsetCopy final : public FieldVisitor {
+public:
+    OffsetCopy(const void* from, void* to, size_t size, const Remap& remap, FieldScratch& scratch,
+               size_t depth)
+        : from_(static_cast<const char*>(from)),
+          to_(static_cast<char*>(to)),
+          size_(size),
+          remap_(remap),
+          scratch_(scratch),
+          depth_(depth) {}
+    bool Missed() const { return missed_; }
+    void Visit(const FieldRef& field) override {
+        const char* at = static_cast<const char*>(field.ptr);
+        if (missed_ || at < from_ || at >= from_ + size_) {
+            missed_ = true;
+            return;
+        }
+        CopyAt(field, to_ + (at - from_), remap_, scratch_, depth_);
+    }
+
+private:
+    const char* from_;
+    char* to_;
+    size_t size_;
+    const Remap& remap_;
+    FieldScratch& scratch_;
+    size_t depth_;
+    bool missed_ = false;
+};
+
 void CopyFieldLists(const std::vector<FieldRef>& from, const std::vector<FieldRef>& to,
                     const Remap& remap, FieldScratch& scratch, size_t depth) {
     const size_t n = std::min(from.size(), to.size());
     for (size_t i = 0; i < n; ++i) CopyValue(from[i], to[i], remap, scratch, depth);
 }
 
-// Plain values copy as they are; only references, shared assets and nested fields need care.
-template <class T>
-void Assign(const FieldRef& from, const FieldRef& to) {
-    *static_cast<T*>(to.ptr) = *static_cast<const T*>(from.ptr);
+// Anything with fields, by offsets where that works, else by listing both sides' fields.
+template <class VisitFrom, class VisitTo>
+void CopyFields(const void* from, void* to, size_t size, VisitFrom&& visitFrom, VisitTo&& visitTo,
+                const Remap& remap, FieldScratch& scratch, size_t depth) {
+    if (size > 0) {
+        OffsetCopy copy(from, to, size, remap, scratch, depth + 1);
+        visitFrom(copy);
+        if (!copy.Missed()) return;
+    }
+    FieldLists& lists = ListsAt(scratch, depth);
+    visitFrom(lists.from);
+    visitTo(lists.to);
+    CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, depth + 1);
 }
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, FieldScratch& scratch, size_t depth) {
     switch (from.kind) {
-        case FieldKind::Bool: return Assign<bool>(from, to);
+        case FieldKind::Bool:
         case FieldKind::Int:
-        case FieldKind::Enum: return Assign<int32_t>(from, to);
-        case FieldKind::Int64: return Assign<int64_t>(from, to);
-        case FieldKind::Float: return Assign<float>(from, to);
-        case FieldKind::Double: return Assign<double>(from, to);
-        case FieldKind::String: return Assign<std::string>(from, to);
-        case FieldKind::Vec2: return Assign<glm::vec2>(from, to);
-        case FieldKind::Vec3: return Assign<glm::vec3>(from, to);
-        case FieldKind::Vec4: return Assign<glm::vec4>(from, to);
-        case FieldKind::Quat: return Assign<glm::quat>(from, to);
+        case FieldKind::Enum:
+        case FieldKind::Int64:
+        case FieldKind::Float:
+        case FieldKind::Double:
+        case FieldKind::String:
+        case FieldKind::Vec2:
+        case FieldKind::Vec3:
+        case FieldKind::Vec4:
+        case FieldKind::Quat:
+            return CopyAt(from, to.ptr, remap, scratch, depth);
         case FieldKind::Ref: {
-            Object* target = from.ops->get(from.ptr);
-            to.ops->setRef(to.ptr, target ? remap.CopyOf(target) : nullptr);
+            // Both fields are the same member of the same class, so the handle goes over as it is.
+            const HandleTable::Id target = from.ops->refId(from.ptr);
+            to.ops->setRefId(
+                to.ptr, HandleTable::Resolve(target) ? remap.CopyOf(target) : HandleTable::Id{});
             break;
         }
         case FieldKind::Shared:
-            to.ops->setShared(to.ptr, from.ops->getShared(from.ptr));
+            to.ops->assign(to.ptr, from.ptr);
             break;
-        case FieldKind::Struct: {
-            FieldLists& lists = ListsAt(scratch, depth + 1);
-            from.ops->visit(from.ptr, lists.from);
-            to.ops->visit(to.ptr, lists.to);
-            CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, depth + 1);
+        case FieldKind::Struct:
+            CopyFields(
+                from.ptr, to.ptr, from.ops->recordSize,
+                [&](FieldVisitor& v) { from.ops->visit(from.ptr, v); },
+                [&](FieldVisitor& v) { to.ops->visit(to.ptr, v); }, remap, scratch, depth);
             break;
-        }
         case FieldKind::List: {
             const size_t n = from.ops->size(from.ptr);
             to.ops->resize(to.ptr, n);
@@ -608,11 +725,10 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, Fie
     }
 }
 
-std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap,
-                                            std::vector<std::pair<Component*, Component*>>& pairs) {
+std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap) {
     auto copy = std::make_unique<SceneObject>(src.Name());
     copy->Reserve(src.Components().size(), src.ChildCount());
-    remap.Add(&src, copy.get());
+    remap.Add(src, *copy);
     copy->SetActive(src.ActiveSelf());
     Transform& t = copy->GetTransform();
     t.SetLocalPosition(src.GetTransform().LocalPosition());
@@ -620,57 +736,98 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     t.SetLocalScale(src.GetTransform().LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
-        auto made = Registry::CreateComponentOf(typeid(*c));
+        size_t size = 0;
+        auto made = Registry::CreateComponentOf(typeid(*c), size);
         if (!made)
             throw ContentError("cannot copy " + src.Path() + ": component class " +
                                typeid(*c).name() + " is not registered");
         made->SetEnabled(c->Enabled());
         Component* raw = copy->AddComponent(std::move(made));
-        remap.Add(c.get(), raw);
-        pairs.emplace_back(c.get(), raw);
+        remap.Add(*c, *raw);
+        remap.Pairs().push_back({c.get(), raw, size});
     }
     for (size_t i = 0; i < src.ChildCount(); ++i) {
         const SceneObject* child = src.Child(i);
         if (!child->IsAlive()) continue;
-        copy->AttachChild(CloneStructure(*child, remap, pairs));
+        copy->AttachChild(CloneStructure(*child, remap));
     }
     return copy;
 }
-}  // namespace
 
-namespace {
-void CopyComponentFields(const std::vector<std::pair<Component*, Component*>>& pairs,
-                         const Remap& remap) {
+void CopyComponentFields(Remap& remap, const ClonePlan* plan) {
     FieldScratch scratch;
-    for (auto& [from, to] : pairs) {
-        FieldLists& lists = ListsAt(scratch, 0);
-        from->VisitFields(lists.from);
-        to->VisitFields(lists.to);
-        CopyFieldLists(lists.from.fields, lists.to.fields, remap, scratch, 0);
+    const std::vector<CopyBuffers::Pair>& pairs = remap.Pairs();
+    if (plan && plan->components.size() != pairs.size()) plan = nullptr;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const CopyBuffers::Pair& pair = pairs[i];
+        Component* from = pair.from;
+        Component* to = pair.to;
+        if (plan && plan->components[i].original == from && plan->components[i].byOffsets) {
+            const ClonePlan::Entry& entry = plan->components[i];
+            char* base = static_cast<char*>(dynamic_cast<void*>(to));
+            for (size_t f = entry.first; f < entry.first + entry.count; ++f) {
+                const FieldRef& field = plan->fields[f];
+                CopyAt(field, base + (static_cast<const char*>(field.ptr) - entry.base), remap,
+                       scratch, 0);
+            }
+            continue;
+        }
+        // Offsets count from the start of the whole object, wherever Component sits in it.
+        CopyFields(
+            dynamic_cast<const void*>(from), dynamic_cast<void*>(to), pair.size,
+            [from](FieldVisitor& v) { from->VisitFields(v); },
+            [to](FieldVisitor& v) { to->VisitFields(v); }, remap, scratch, 0);
     }
 }
 }  // namespace
 
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
     Remap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    auto copy = CloneStructure(original, remap, pairs);
-    remap.Seal();
-    CopyComponentFields(pairs, remap);
+    auto copy = CloneStructure(original, remap);
+    CopyComponentFields(remap, nullptr);
     return copy;
 }
 
 std::vector<std::unique_ptr<SceneObject>> CloneTrees(
-    const std::vector<std::unique_ptr<SceneObject>>& originals) {
+    const std::vector<std::unique_ptr<SceneObject>>& originals, const ClonePlan* plan) {
     Remap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;
     std::vector<std::unique_ptr<SceneObject>> copies;
     copies.reserve(originals.size());
-    for (const auto& original : originals)
-        copies.push_back(CloneStructure(*original, remap, pairs));
-    remap.Seal();
-    CopyComponentFields(pairs, remap);
+    for (const auto& original : originals) copies.push_back(CloneStructure(*original, remap));
+    CopyComponentFields(remap, plan);
     return copies;
+}
+
+namespace {
+// In the order CloneStructure meets them.
+void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& collector) {
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) continue;
+        collector.fields.clear();
+        c->VisitFields(collector);
+        ClonePlan::Entry entry{c.get(),
+                               static_cast<const char*>(dynamic_cast<const void*>(c.get())),
+                               plan.fields.size(), collector.fields.size()};
+        const size_t size = Registry::SizeOf(typeid(*c));
+        entry.byOffsets =
+            size > 0 &&
+            std::all_of(collector.fields.begin(), collector.fields.end(), [&](const FieldRef& f) {
+                const char* at = static_cast<const char*>(f.ptr);
+                return at >= entry.base && at < entry.base + size;
+            });
+        plan.fields.insert(plan.fields.end(), collector.fields.begin(), collector.fields.end());
+        plan.components.push_back(entry);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        if (object.Child(i)->IsAlive()) PlanComponents(*object.Child(i), plan, collector);
+}
+}  // namespace
+
+ClonePlan MakeClonePlan(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    ClonePlan plan;
+    FieldCollector collector;
+    for (const auto& root : roots) PlanComponents(*root, plan, collector);
+    return plan;
 }
 
 SceneCache& SceneCache::Of(Resources& resources) {
@@ -687,15 +844,23 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
     const fs::file_time_type written = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
     auto found = entries_.find(key);
     if (!ec && found != entries_.end() && found->second.size == size &&
-        found->second.written == written)
-        return CloneTrees(found->second.roots);
+        found->second.written == written) {
+        // Planned at the first copy, not at the first read: a run that never reloads pays nothing.
+        Entry& entry = found->second;
+        if (!entry.planned) {
+            entry.plan = MakeClonePlan(entry.roots);
+            entry.planned = true;
+        }
+        return CloneTrees(entry.roots, &entry.plan);
+    }
     if (found != entries_.end()) entries_.erase(found);
 
     std::vector<std::unique_ptr<SceneObject>> roots = ReadScene(file, resources);
     // A file written within the file system's timestamp granularity of now could change again
     // without its time changing; such a file is read again next time instead.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    if (!ec && written < settled) entries_[key] = Entry{size, written, CloneTrees(roots)};
+    if (!ec && written < settled)
+        entries_[key] = Entry{size, written, CloneTrees(roots), {}, false};
     return roots;
 }
 

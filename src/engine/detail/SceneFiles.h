@@ -56,6 +56,21 @@ std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text,
                                                         const std::filesystem::path& file,
                                                         Resources& resources);
 
+// The fields of every component of dormant trees that nobody changes (a cached scene), listed
+// once so that each copy reads them without visiting the originals again. Built from the trees
+// in the order a copy walks them; a copy checks that each component is still the one listed.
+struct ClonePlan {
+    struct Entry {
+        const Component* original;
+        const char* base;             // start of the whole object the fields' offsets count from
+        size_t first = 0, count = 0;  // its fields in `fields`
+        bool byOffsets = false;       // every field is a member: copies find them by offset
+    };
+    std::vector<Entry> components;
+    std::vector<FieldRef> fields;
+};
+ClonePlan MakeClonePlan(const std::vector<std::unique_ptr<SceneObject>>& roots);
+
 // Scene files already built, kept as dormant trees: loading one again copies them instead of
 // reading and parsing the file and resolving its names anew, which is most of a reload's cost.
 // An entry serves only while its file keeps the size and modification time it was read with.
@@ -71,6 +86,8 @@ private:
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
         std::vector<std::unique_ptr<SceneObject>> roots;
+        ClonePlan plan;
+        bool planned = false;
     };
     std::map<std::string, Entry, std::less<>> entries_;
 };
@@ -128,8 +145,9 @@ private:
 // The copy is not attached to any world.
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original);
 // The same for several trees at once: references from one into another point into the copies.
+// `plan`, if given, was made from these originals (MakeClonePlan).
 std::vector<std::unique_ptr<SceneObject>> CloneTrees(
-    const std::vector<std::unique_ptr<SceneObject>>& originals);
+    const std::vector<std::unique_ptr<SceneObject>>& originals, const ClonePlan* plan = nullptr);
 
 // Points a Ref field at `target` (an object or, for component fields, the first fitting
 // component on it). False when nothing on the object fits.

@@ -1,0 +1,33 @@
+#pragma once
+// Memory for scene objects and components. A scene load frees a whole scene and builds the next
+// of the same classes at once, hundreds of blocks each way; the general allocator pays for that
+// in bin upkeep at every free and every allocation. Here a freed block waits in a list of its
+// size and the next object of that size takes it back. Blocks are never returned to the system:
+// a game holds a scene of much the same size all its life. Main thread only, like the world.
+// Under AddressSanitizer every block comes from the general allocator, so a use after free of a
+// destroyed object is still found.
+#include <cstddef>
+#include <new>
+
+namespace Engine::detail {
+
+void* PoolAllocate(std::size_t size);
+void PoolFree(void* block, std::size_t size) noexcept;
+
+// Class-level allocation functions for a base class with a virtual destructor: a delete through
+// the base passes the size of the whole object. Over-aligned classes go to the general allocator.
+#define ENGINE_POOLED_ALLOCATION                                                                  \
+    static void* operator new(std::size_t size) {                                                 \
+        return ::Engine::detail::PoolAllocate(size);                                              \
+    }                                                                                             \
+    static void operator delete(void* block, std::size_t size) noexcept {                         \
+        ::Engine::detail::PoolFree(block, size);                                                  \
+    }                                                                                             \
+    static void* operator new(std::size_t size, std::align_val_t align) {                         \
+        return ::operator new(size, align);                                                       \
+    }                                                                                             \
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept { \
+        ::operator delete(block, size, align);                                                    \
+    }
+
+}  // namespace Engine::detail
