@@ -1,5 +1,7 @@
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -56,7 +58,20 @@ void Transform::SetLocalScale(const glm::vec3& scale) {
 void Transform::StampSubtree() {
     poseVersion_ = observed_ + 1;
     newest_ = poseVersion_;
+    subtreePoseVersion_ = poseVersion_;
+    MarkAncestors();
     for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i)->GetTransform().PoseChanged();
+}
+
+// The ancestors' subtrees hold this change too; the walk stops at the first that knows it, so
+// the children stamped after their parent stop at once.
+void Transform::MarkAncestors() {
+    const uint64_t version = std::max(poseVersion_, subtreePoseVersion_);
+    for (SceneObject* p = owner_.Parent(); p; p = p->Parent()) {
+        Transform& above = p->GetTransform();
+        if (above.subtreePoseVersion_ >= version) break;
+        above.subtreePoseVersion_ = version;
+    }
 }
 
 glm::mat4 Transform::LocalMatrix() const {

@@ -46,6 +46,9 @@ public:
     // Any change of this transform's local pose, of an ancestor's, or of its parent counts; if
     // NewestPoseVersion() <= mark, no transform anywhere has changed.
     uint64_t PoseVersion() const { return poseVersion_; }
+    // The newest PoseVersion of this transform and of every one below it, so that a reader can
+    // watch a whole subtree (a canvas, a garage's items) with one look.
+    uint64_t SubtreePoseVersion() const { return subtreePoseVersion_; }
     static uint64_t NewestPoseVersion() { return newest_; }
     static uint64_t ObservePoses() { return ++observed_; }
 
@@ -55,8 +58,10 @@ private:
     // stamped together), so repeated moves in one step stop at once.
     void PoseChanged() {
         if (poseVersion_ <= observed_) StampSubtree();
+        else MarkAncestors();  // newer than the mark already, but perhaps just moved under another parent
     }
     void StampSubtree();
+    void MarkAncestors();
     // The world matrix and its inverse as last worked out, valid while PoseVersion() has not
     // passed the mark taken then: a tween or a ray asks for a parent's pose again and again
     // while the parent stands still.
@@ -69,6 +74,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t poseVersion_ = observed_ + 1;
+    uint64_t subtreePoseVersion_ = poseVersion_;
     // Process-wide: transforms of every world share one clock of versions.
     static inline uint64_t observed_ = 0;
     static inline uint64_t newest_ = 1;

@@ -173,18 +173,31 @@ void CameraFraming::Refit(bool snap) {
     const glm::vec2 canvas = screen.CanvasSize();
     // A new screen size shows the fitted picture at once; a panel that opens eases it there.
     if (screen.Version() != screenVersion_ || camera->frameAspect <= 0.0f) snap = true;
-    // Looking at every widget and item costs more than the rest of a quiet frame, so the look is
-    // taken again only when something may have moved, opened or closed, and every few frames
-    // for what changes without that (a text filled in, a fade).
+    // Looking at every widget and item costs more than the rest of a quiet frame, so each look
+    // is taken again only when what it reads may have changed: the widgets when something under
+    // the canvas moved, the items when the camera or something under the items' root moved;
+    // both when anything opened or closed, and every few frames for what changes without that
+    // (a text filled in, a fade).
     const uint64_t activity = Engine::Component::ActivityVersion();
-    const bool look = snap || Engine::Transform::NewestPoseVersion() > posesMark_ || activity != activitySeen_ ||
-                      ++framesSinceLook_ >= kFramesBetweenLooks;
-    if (look) {
+    const bool everything = snap || activity != activitySeen_ || ++framesSinceLook_ >= kFramesBetweenLooks;
+    const Engine::SceneObject* ui = _canvas.Get();
+    const bool widgetsMoved = everything || (ui && ui->GetTransform().SubtreePoseVersion() > posesMark_);
+    Garage* garage = garage_.Get();
+    if (garage && !garage->Owner().ActiveInHierarchy()) garage = nullptr;
+    if (!garage && everything) garage = RoundGarage();
+    const Engine::SceneObject* itemsRoot = garage ? garage->ItemsRoot() : nullptr;
+    const bool itemsMoved = everything || garage != lookedGarage_.Get() ||
+                            camera->Owner().GetTransform().PoseVersion() > posesMark_ ||
+                            (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_);
+    if (widgetsMoved || itemsMoved) {
         posesMark_ = Engine::Transform::ObservePoses();
         activitySeen_ = activity;
         framesSinceLook_ = 0;
-        free_ = FreeArea();
-        anyItems_ = ItemsInPicture(items_);
+        if (widgetsMoved) free_ = FreeArea();
+        if (itemsMoved) {
+            anyItems_ = ItemsInPicture(items_);
+            lookedGarage_ = Engine::Ref<Garage>(garage);
+        }
         const Engine::Rect target = TargetFor(free_, items_, anyItems_);
         wanted_ = glm::vec4(target.min / canvas, target.Size() / canvas);
     } else if (camera->frame == wanted_) {

@@ -63,4 +63,5 @@ private:
     Engine::Rect items_;
     bool anyItems_ = false;
     glm::vec4 wanted_{0.0f};
+    Engine::Ref<Garage> lookedGarage_;  // the garage whose items items_ holds
 };

@@ -25,41 +25,42 @@ TEST_F(TransformTest, PoseVersionGrowsWhenTheWorldPoseMayHaveChanged) {
         const char* name;
         std::function<void(TransformTest&)> change;
         const char* changed;  // initials of the objects whose world pose changed: P C G A
+        const char* subtree;  // and of those with a change at or below them: R (Grandparent) P C G A
     };
     const Case cases[] = {
         {"own position",
          [](TransformTest& t) {
              t.child->GetTransform().SetLocalPosition({1, 0, 0});
          },
-         "CG"},
+         "CG", "RPCG"},
         {"own rotation",
          [](TransformTest& t) {
              t.child->GetTransform().SetLocalEulerAngles({0, 30, 0});
          },
-         "CG"},
+         "CG", "RPCG"},
         {"world position",
          [](TransformTest& t) {
              t.child->GetTransform().SetPosition({0, 2, 0});
          },
-         "CG"},
+         "CG", "RPCG"},
         {"grandparent's scale",
          [](TransformTest& t) {
              t.grandparent->GetTransform().SetLocalScale({2, 2, 2});
          },
-         "PCGA"},
+         "PCGA", "RPCGA"},
         {"the same value again",
          [](TransformTest& t) {
              t.parent->GetTransform().SetLocalPosition({0, 0, 0});
          },
-         ""},
+         "", ""},
         {"a child moving",
          [](TransformTest& t) {
              t.grandchild->GetTransform().SetLocalPosition({0, 0, 3});
          },
-         "G"},
+         "G", "RPCG"},
         {"a new parent, local pose kept",
-         [](TransformTest& t) { t.child->SetParent(t.aunt, false); }, "CG"},
-        {"a sibling place", [](TransformTest& t) { t.aunt->SetAsFirstSibling(); }, ""},
+         [](TransformTest& t) { t.child->SetParent(t.aunt, false); }, "CG", "RACG"},
+        {"a sibling place", [](TransformTest& t) { t.aunt->SetAsFirstSibling(); }, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,8 +74,23 @@ TEST_F(TransformTest, PoseVersionGrowsWhenTheWorldPoseMayHaveChanged) {
                       changed.find(initial) != std::string::npos)
                 << object->Name();
         EXPECT_EQ(Transform::NewestPoseVersion() > mark, !changed.empty());
+        const std::string subtree = c.subtree;
+        for (const auto& [initial, object] : objects)
+            EXPECT_EQ(object->GetTransform().SubtreePoseVersion() > mark, subtree.find(initial) != std::string::npos)
+                << object->Name() << "'s subtree";
+        EXPECT_EQ(grandparent->GetTransform().SubtreePoseVersion() > mark, subtree.find('R') != std::string::npos);
         child->SetParent(parent, false);
     }
+}
+
+// An object made and placed under another between two observations is newer than the mark from
+// the start, so nothing stamps it; the subtrees it joins must still hold it.
+TEST_F(TransformTest, AnObjectMadeUnderAnotherCountsInItsAncestorsSubtrees) {
+    const uint64_t mark = Transform::ObservePoses();
+    tw.World().CreateObject("Cousin", aunt);
+    EXPECT_GT(aunt->GetTransform().SubtreePoseVersion(), mark);
+    EXPECT_GT(grandparent->GetTransform().SubtreePoseVersion(), mark);
+    EXPECT_LE(parent->GetTransform().SubtreePoseVersion(), mark);
 }
 
 // World poses are remembered between changes; each change must reach every pose read before it,
