@@ -17,12 +17,13 @@ import { desktopPictures, learnItemTaps, roundScript, screens } from './lib/scre
 // them further between runs that draw in real time). Measured over runs of the round, on 15
 // cores and on two: the still screens differ in at most 0.09% of their pixels, the sale (its
 // coin burst) in 0.3%, the purchase in up to 2.8%, since its camera is still moving when the
-// picture is taken and the page's frames come at other moments than the window's. Two
+// picture is taken and the page's frames come at other moments than the window's, and the
+// result, whose confetti is still falling, in up to 2.3%. Two
 // different screens of the round differ in 27% or more. The money and the labels are checked
 // as text by the play tests; this one is for what the renderer draws.
 const channelTolerance = 40;
 const shift = 2;
-const maxDifferingShare = { intro: 0.005, choice: 0.005, auction: 0.005, purchase: 0.05, selling: 0.01, result: 0.005 };
+const maxDifferingShare = { intro: 0.005, choice: 0.005, auction: 0.005, purchase: 0.05, selling: 0.01, result: 0.05 };
 
 describe('the screens of the seeded round', () => {
   let work;
