@@ -26,8 +26,8 @@ void PoolFree(void* block, std::size_t size) noexcept;
     static void* operator new(std::size_t size, std::align_val_t align) {                         \
         return ::operator new(size, align);                                                       \
     }                                                                                             \
-    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept { \
-        ::operator delete(block, size, align);                                                    \
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {      \
+        ::operator delete(block, align); /* clang declares the sized form only when asked to */   \
     }
 
 }  // namespace Engine::detail
