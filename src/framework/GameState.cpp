@@ -7,9 +7,10 @@ namespace Tamrin {
 
 namespace {
 template <class I>
-void Collect(const std::vector<IGameSystem*>& systems, std::vector<I*>& out) {
+void Collect(const std::vector<IGameSystem*>& systems, I* (IGameSystem::*as)(),
+             std::vector<I*>& out) {
     for (IGameSystem* s : systems)
-        if (auto* typed = dynamic_cast<I*>(s)) out.push_back(typed);
+        if (I* typed = s ? (s->*as)() : nullptr) out.push_back(typed);
 }
 const std::vector<IUpdating*> kNoUpdate;
 const std::vector<IFixedUpdating*> kNoFixedUpdate;
@@ -28,10 +29,10 @@ GameState::GameState(EGamestate type, bool isRestarting, std::vector<EGamestate>
 }
 
 void GameState::Setup() {
-    Collect(systems_, initing_);
-    Collect(systems_, disposing_);
-    Collect(systems_, setupedUpdateSystems_);
-    Collect(systems_, setupedFixedUpdateSystem_);
+    Collect(systems_, &IGameSystem::AsIniting, initing_);
+    Collect(systems_, &IGameSystem::AsDisposing, disposing_);
+    Collect(systems_, &IGameSystem::AsUpdating, setupedUpdateSystems_);
+    Collect(systems_, &IGameSystem::AsFixedUpdating, setupedFixedUpdateSystem_);
 }
 
 void GameState::Remove(const Engine::Component& system) {
