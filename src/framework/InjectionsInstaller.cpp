@@ -51,26 +51,31 @@ public:
 // met where the walk meets it.
 class Acceptance {
 public:
-    explicit Acceptance(const std::vector<std::shared_ptr<Engine::Object>>& injections)
-        : injections_(injections) {}
-    bool Accepts(const Engine::FieldOps* ops, size_t i) {
-        Row* row = nullptr;
-        for (Row& r : rows_)
-            if (r.ops == ops) row = &r;
-        if (!row)
-            row = &rows_.emplace_back(Row{ops, std::vector<int8_t>(injections_.size(), kUnknown)});
-        if (row->answers[i] == kUnknown)
-            row->answers[i] = ops->accepts(injections_[i].get()) ? 1 : 0;
-        return row->answers[i] == 1;
+    // One field type's answers, an entry each; valid until the next RowFor.
+    class Row {
+    public:
+        Row(const Engine::FieldOps* ops, size_t entries) : ops_(ops), answers_(entries, kUnknown) {}
+        const Engine::FieldOps* Ops() const { return ops_; }
+        bool Accepts(const std::shared_ptr<Engine::Object>& entry, size_t i) {
+            if (answers_[i] == kUnknown) answers_[i] = ops_->accepts(entry.get()) ? 1 : 0;
+            return answers_[i] == 1;
+        }
+
+    private:
+        static constexpr int8_t kUnknown = -1;
+        const Engine::FieldOps* ops_;
+        std::vector<int8_t> answers_;
+    };
+
+    explicit Acceptance(size_t entries) : entries_(entries) {}
+    Row& RowFor(const Engine::FieldOps* ops) {
+        for (Row& row : rows_)
+            if (row.Ops() == ops) return row;
+        return rows_.emplace_back(ops, entries_);
     }
 
 private:
-    static constexpr int8_t kUnknown = -1;
-    struct Row {
-        const Engine::FieldOps* ops;
-        std::vector<int8_t> answers;
-    };
-    const std::vector<std::shared_ptr<Engine::Object>>& injections_;
+    size_t entries_;
     std::vector<Row> rows_;
 };
 }  // namespace
@@ -79,11 +84,12 @@ void InjectionsInstaller::Inject(const std::vector<GameSystem*>& systems,
                                  const std::vector<std::shared_ptr<Engine::Object>>& injections,
                                  size_t firstAdditional) {
     InjectableFields fields;
-    Acceptance acceptance(injections);
+    Acceptance acceptance(injections.size());
     for (GameSystem* system : systems) {
         fields.fields.clear();
         system->VisitFields(fields);
         for (const Engine::FieldRef& field : fields.fields) {
+            Acceptance::Row& row = acceptance.RowFor(field.ops);
             for (size_t i = 0; i < injections.size(); ++i) {
                 const auto& object = injections[i];
                 if (!object) {
@@ -94,7 +100,7 @@ void InjectionsInstaller::Inject(const std::vector<GameSystem*>& systems,
                                              field.name + "' of " + SystemTable::ClassName(typeid(*system)) + " on '" +
                                              system->Owner().Path() + "')");
                 }
-                if (acceptance.Accepts(field.ops, i)) field.ops->setShared(field.ptr, object);
+                if (row.Accepts(object, i)) field.ops->setShared(field.ptr, object);
             }
         }
     }
