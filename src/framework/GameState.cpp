@@ -23,7 +23,10 @@ GameState::GameState(EGamestate type, bool isRestarting, std::vector<EGamestate>
       isRestarting_(isRestarting),
       self_(std::make_shared<GameState*>(this)) {
     systems_.reserve(systems.size());
-    for (Engine::Component* c : systems) systems_.push_back(dynamic_cast<IGameSystem*>(c));
+    // Through the engine's cast, which remembers each class's answer: every scene load builds
+    // every state again from the same few classes.
+    for (Engine::Component* c : systems)
+        systems_.push_back(c ? Engine::ComponentCast<IGameSystem>(c) : nullptr);
     members_.push_back(this);
     Setup();
 }
