@@ -313,28 +313,32 @@ void World::RunPendingStarts() {
     startsCheckedAt_ = activity;
 }
 
+// The dead need no sweep here: the end-of-frame cleanup takes them out of all three lists
+// before their memory goes, and until then the calls pass them by as not active.
 void World::RebuildCallLists() {
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return !c->IsAlive(); }), live_.end());
-    // The list was sorted at the last rebuild and the components awoken since stand behind it:
-    // only those are sorted, then merged in, instead of sorting the whole scene again.
-    const auto sortedEnd = std::is_sorted_until(live_.begin(), live_.end(), RunsBeforeOrder());
-    if (sortedEnd != live_.end()) {
-        // Those awoken together joined in order; only several wakes in one frame need a sort.
-        if (!std::is_sorted(sortedEnd, live_.end(), RunsBeforeOrder()))
-            std::sort(sortedEnd, live_.end(), RunsBeforeOrder());
-        merged_.clear();
-        merged_.reserve(live_.size());
-        std::merge(live_.begin(), sortedEnd, sortedEnd, live_.end(), std::back_inserter(merged_),
-                   RunsBeforeOrder());
-        live_.swap(merged_);
-    }
-    updating_.clear();
-    fixedUpdating_.clear();
-    for (Component* c : live_) {
-        if (c->phases_ & Component::UpdatePhase) updating_.push_back(c);
-        if (c->phases_ & Component::FixedUpdatePhase) fixedUpdating_.push_back(c);
-    }
+    // The list was sorted at the last rebuild and the components awoken since stand behind it,
+    // each with a newer sequence: only those are sorted, then merged in from the first place one
+    // of them belongs, and only the phase lists' ends from there on are laid again.
+    auto woken = live_.end();
+    while (woken != live_.begin() && (*(woken - 1))->sequence_ >= rebuiltAt_) --woken;
+    rebuiltAt_ = nextSequence_;
     liveDirty_ = false;
+    if (woken == live_.end()) return;
+    // Those awoken together joined in order; only several wakes in one frame need a sort.
+    if (!std::is_sorted(woken, live_.end(), RunsBeforeOrder()))
+        std::sort(woken, live_.end(), RunsBeforeOrder());
+    const auto from = std::upper_bound(live_.begin(), woken, *woken, RunsBeforeOrder());
+    const Component* first = *woken;
+    merged_.assign(from, live_.end());
+    const auto mid = merged_.begin() + (woken - from);
+    std::merge(merged_.begin(), mid, mid, merged_.end(), from, RunsBeforeOrder());
+    for (auto* list : {&updating_, &fixedUpdating_})
+        list->erase(std::lower_bound(list->begin(), list->end(), first, RunsBeforeOrder()),
+                    list->end());
+    for (auto c = from; c != live_.end(); ++c) {
+        if ((*c)->phases_ & Component::UpdatePhase) updating_.push_back(*c);
+        if ((*c)->phases_ & Component::FixedUpdatePhase) fixedUpdating_.push_back(*c);
+    }
 }
 
 namespace {

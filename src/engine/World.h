@@ -206,6 +206,8 @@ private:
     bool quitRequested_ = false;
     CallbackList<> quitting_;
     uint64_t nextSequence_ = 1;
+    // nextSequence_ at the last rebuild: live_ is sorted up to its first newer component
+    uint64_t rebuiltAt_ = 1;
     static inline World* current_ = nullptr;
 };
 

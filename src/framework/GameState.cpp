@@ -7,9 +7,10 @@ namespace Tamrin {
 
 namespace {
 template <class I>
-void Collect(const std::vector<IGameSystem*>& systems, std::vector<I*>& out) {
+void Collect(const std::vector<IGameSystem*>& systems, I* (IGameSystem::*as)(),
+             std::vector<I*>& out) {
     for (IGameSystem* s : systems)
-        if (auto* typed = dynamic_cast<I*>(s)) out.push_back(typed);
+        if (I* typed = s ? (s->*as)() : nullptr) out.push_back(typed);
 }
 const std::vector<IUpdating*> kNoUpdate;
 const std::vector<IFixedUpdating*> kNoFixedUpdate;
@@ -22,16 +23,19 @@ GameState::GameState(EGamestate type, bool isRestarting, std::vector<EGamestate>
       isRestarting_(isRestarting),
       self_(std::make_shared<GameState*>(this)) {
     systems_.reserve(systems.size());
-    for (Engine::Component* c : systems) systems_.push_back(dynamic_cast<IGameSystem*>(c));
+    // Through the engine's cast, which remembers each class's answer: every scene load builds
+    // every state again from the same few classes.
+    for (Engine::Component* c : systems)
+        systems_.push_back(c ? Engine::ComponentCast<IGameSystem>(c) : nullptr);
     members_.push_back(this);
     Setup();
 }
 
 void GameState::Setup() {
-    Collect(systems_, initing_);
-    Collect(systems_, disposing_);
-    Collect(systems_, setupedUpdateSystems_);
-    Collect(systems_, setupedFixedUpdateSystem_);
+    Collect(systems_, &IGameSystem::AsIniting, initing_);
+    Collect(systems_, &IGameSystem::AsDisposing, disposing_);
+    Collect(systems_, &IGameSystem::AsUpdating, setupedUpdateSystems_);
+    Collect(systems_, &IGameSystem::AsFixedUpdating, setupedFixedUpdateSystem_);
 }
 
 void GameState::Remove(const Engine::Component& system) {

@@ -1,5 +1,6 @@
 #pragma once
 // Any record that Engine::Json accepts, stored as compact JSON under one preference-store key.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,12 @@ struct SaveExtension {
     // repaired member with a corrupt neighbour, and the caller's value is one it chose to start
     // from. The next Save replaces the bad entry.
     static T& Override(const std::string& id, T& value) {
-        auto& prefs = Engine::World::Current().GetPrefs();
-        if (!prefs.HasKey(id)) return value;
-        std::string text = prefs.GetString(id, "");
+        // One query for both whether the entry is there and what it holds: every scene load
+        // reads the player's record this way.
+        const std::optional<std::string> text = Engine::World::Current().GetPrefs().GetString(id);
+        if (!text) return value;
         T given = value;
-        Engine::Json::ReadResult read = Engine::Json::FromJson(text, value);
+        Engine::Json::ReadResult read = Engine::Json::FromJson(*text, value);
         if (!read.ok) {
             value = given;
             Engine::Log::Error("Stored entry \"{}\" is not a valid record ({}); using a fresh one",
@@ -37,10 +39,10 @@ struct SaveExtension {
 
     // A new record from the stored text, or `defaultValue` when there is none or it is bad.
     static T Load(const std::string& id, const T& defaultValue) {
-        auto& prefs = Engine::World::Current().GetPrefs();
-        if (!prefs.HasKey(id)) return defaultValue;
+        const std::optional<std::string> text = Engine::World::Current().GetPrefs().GetString(id);
+        if (!text) return defaultValue;
         T loaded{};
-        Engine::Json::ReadResult read = Engine::Json::FromJson(prefs.GetString(id, ""), loaded);
+        Engine::Json::ReadResult read = Engine::Json::FromJson(*text, loaded);
         if (read.ok) return loaded;
         Engine::Log::Error("Stored entry \"{}\" is not a valid record ({}); using the default",
                            id, read.error);

@@ -247,6 +247,27 @@ TEST_F(LifecycleTest, ComponentsJoiningInBatchesUpdateInExecutionOrderThenCreati
                                                          "later10.Update", "boot.Update", "late500.Update"}));
 }
 
+// The call lists are rebuilt for newcomers without sweeping out the dead, which stay in them
+// until the frame's end: whatever runs in between must still pass them by, and the lists must
+// come out of the cleanup in order.
+TEST_F(LifecycleTest, ADestroyedComponentIsNotCalledWhileNewcomersJoinBeforeTheFrameEnds) {
+    LoadScene(kOrderScene);  // early(-5) sys(0) inst(10) boot(500)
+    tw.Frame(0.02);
+    tw.World().Destroy(tw.World().Find("A"));  // sys and boot: freed only at the next frame's end
+    tw.World().CreateObject("Late")->AddComponent<Recorder<0>>()->tag = "late0";
+    calls.clear();
+    tw.World().NotifyPause(true);  // the first walk after the newcomer joined
+    EXPECT_EQ(Only(".Pause"),
+              (std::vector<std::string>{"early.Pause", "late0.Pause", "inst.Pause"}));
+    tw.Frame(0.02);
+    tw.World().CreateObject("Later")->AddComponent<Recorder<-5>>()->tag = "laterMinus5";
+    tw.Frame(0.02);
+    calls.clear();
+    tw.Frame(0.02);
+    EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"early.Update", "laterMinus5.Update",
+                                                         "late0.Update", "inst.Update"}));
+}
+
 TEST_F(LifecycleTest, SteadyFramesAllocateNothingWhileStartsWait) {
     struct Idle : Component {
         int ticks = 0;
