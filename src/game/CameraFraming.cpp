@@ -109,8 +109,9 @@ Engine::Rect CameraFraming::FreeArea() const {
     return {glm::vec2(_margin, free.top + _margin), glm::vec2(canvas.x - _margin, free.bottom - _margin)};
 }
 
-Garage* CameraFraming::RoundGarage() const {
+Garage* CameraFraming::RoundGarage(bool search) const {
     if (Garage* known = garage_.Get(); known && known->Owner().ActiveInHierarchy()) return known;
+    if (!search) return nullptr;
     Garage* found = Engine::World::Current().FindFirst<Garage>();
     garage_ = Engine::Ref<Garage>(found);
     return found;
@@ -126,12 +127,6 @@ bool CameraFraming::ItemsInPicture(Engine::Rect& box) const {
         if (const GarageItem* shown = item.Get(); shown && shown->Owner().ActiveInHierarchy())
             AddMeshes(viewProjection, shown->Owner(), box, any);
     return any;
-}
-
-Engine::Rect CameraFraming::PictureTarget() const {
-    Engine::Rect items;
-    const bool anyItems = ItemsInPicture(items);
-    return TargetFor(FreeArea(), items, anyItems);
 }
 
 Engine::Rect CameraFraming::TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const {
@@ -182,9 +177,7 @@ void CameraFraming::Refit(bool snap) {
     const bool everything = snap || activity != activitySeen_ || ++framesSinceLook_ >= kFramesBetweenLooks;
     const Engine::SceneObject* ui = _canvas.Get();
     const bool widgetsMoved = everything || (ui && ui->GetTransform().SubtreePoseVersion() > posesMark_);
-    Garage* garage = garage_.Get();
-    if (garage && !garage->Owner().ActiveInHierarchy()) garage = nullptr;
-    if (!garage && everything) garage = RoundGarage();
+    Garage* garage = RoundGarage(everything);  // a new garage's arrival changes the activity
     const Engine::SceneObject* itemsRoot = garage ? garage->ItemsRoot() : nullptr;
     const bool itemsMoved = everything || garage != lookedGarage_.Get() ||
                             camera->Owner().GetTransform().PoseVersion() > posesMark_ ||

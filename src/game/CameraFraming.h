@@ -35,19 +35,18 @@ public:
     void Start() override { Refit(true); }
     void Update() override { Refit(false); }
 
-    // The free area of the canvas now, in reference pixels.
-    Engine::Rect FreeArea() const;
-    // Where the picture (1080x1920 reference pixels) should lie now, in reference pixels of the
-    // canvas; the camera eases there.
-    Engine::Rect PictureTarget() const;
-    // The shown items' box in the picture as composed for the reference screen; false if none.
-    bool ItemsInPicture(Engine::Rect& box) const;
-
 private:
     static constexpr int kFramesBetweenLooks = 15;
     void Refit(bool snap);
+    // The free area of the canvas now, in reference pixels.
+    Engine::Rect FreeArea() const;
+    // The shown items' box in the picture as composed for the reference screen; false if none.
+    bool ItemsInPicture(Engine::Rect& box) const;
+    // Where the picture (1080x1920 reference pixels) should lie, in reference pixels of the
+    // canvas; the camera eases there.
     Engine::Rect TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const;
-    Garage* RoundGarage() const;
+    // The round's garage while it is shown; a new one is searched for only if `search`.
+    Garage* RoundGarage(bool search = true) const;
 
     Engine::Ref<Engine::SceneObject> _canvas;
     std::vector<Engine::Ref<Engine::SceneObject>> _overScene;  // widgets that sit on the scene
