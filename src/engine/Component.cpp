@@ -1,6 +1,9 @@
 #include "engine/Component.h"
 
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -12,6 +15,18 @@
 namespace Engine {
 
 namespace detail {
+const std::type_info& CanonicalTypeOf(const std::type_info& type) {
+    // A class local to one translation unit (libstdc++ starts its name with '*'; any mangled
+    // name of an anonymous namespace holds _GLOBAL__N) has one type_info, and two such classes
+    // may share a name: these are never merged by name.
+    const char* name = type.name();
+    if (name[0] == '*' || std::strstr(name, "_GLOBAL__N")) return type;
+    static std::mutex guard;
+    static std::unordered_map<std::string_view, const std::type_info*> first;
+    const std::lock_guard<std::mutex> lock(guard);
+    return *first.try_emplace(std::string_view(name), &type).first->second;
+}
+
 std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& type) {
     using Pair = std::pair<const std::type_info*, const std::type_info*>;
     struct PairHash {

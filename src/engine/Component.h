@@ -98,6 +98,11 @@ private:
     // virtual call per comparison cost more than the rest of the sort.
     int order_ = 0;
     uint64_t sequence_ = 0;  // creation order, breaks ties between equal execution orders
+    // The class the component was made as, stamped where it was made (null if it was made
+    // elsewhere); the canonical type_info of that class, see detail::CanonicalType.
+    const std::type_info* madeAs_ = nullptr;
+    template <class T>
+    friend T* ComponentCast(Component* c);
 };
 
 // Where a class does not declare the function itself, `&T::Update` names Component's own. A
@@ -120,9 +125,21 @@ constexpr uint8_t Component::PhasesOf() {
 }
 
 namespace detail {
+// One type_info per class across the program: a class whose type_info exists in two shared
+// objects gets the first one asked for, so that two classes are the same class exactly when
+// their canonical type_infos are the same object, and telling them apart is one comparison
+// rather than a comparison of their names.
+const std::type_info& CanonicalTypeOf(const std::type_info& type);
+template <class T>
+const std::type_info* CanonicalType() {
+    static const std::type_info* const canonical = &CanonicalTypeOf(typeid(T));
+    return canonical;
+}
+
 template <class T>
 void StampPhases(Component& component) {
     component.phases_ = Component::PhasesOf<T>();
+    component.madeAs_ = CanonicalType<T>();
 }
 }  // namespace detail
 
@@ -151,6 +168,7 @@ std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& 
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_final_v<T>) {
+        if (c->madeAs_) return c->madeAs_ == detail::CanonicalType<T>() ? static_cast<T*>(c) : nullptr;
         return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
         std::ptrdiff_t& outcome = detail::CastOutcome(typeid(T), typeid(*c));

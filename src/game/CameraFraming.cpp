@@ -18,45 +18,48 @@ namespace {
 
 constexpr glm::vec2 kReference{Engine::Screen::ReferenceWidth, Engine::Screen::ReferenceHeight};
 
-// A widget bounds the free area when it draws something: an image that is not see-through or a
-// text with letters. Backdrops taller than half the canvas cover everything and bound nothing.
-bool Draws(const Engine::SceneObject& object) {
-    if (const auto* image = object.GetComponent<Engine::Image>(); image && image->Enabled() && image->color.a > 0.01f)
-        return true;
-    const auto* text = object.GetComponent<Engine::Text>();
-    return text && text->Enabled() && !text->text.empty();
-}
-
 struct Bounds2 {
     float top = 0.0f, bottom = 0.0f;
 };
 
-// Goes down the tree working out each rect from its parent's, so each widget costs one step.
-void GatherWidgets(const Engine::SceneObject& object, const std::vector<Engine::Ref<Engine::SceneObject>>& skip,
-                   const Engine::UiPlacement& parent, glm::vec2 shift, glm::vec2 canvas, Bounds2& free) {
-    for (const auto& ref : skip)
+}  // namespace
+
+// Lists the active widgets below the canvas in tree order, each after its parent, with the
+// components a look reads, so that a look walks a flat list instead of searching each object's
+// components. Widgets that sit on the scene are left out with everything under them.
+void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent) {
+    for (const auto& ref : _overScene)
         if (ref.Get() == &object) return;
-    Engine::UiPlacement placement = parent;
-    shift += glm::vec2(object.GetTransform().LocalPosition());
-    if (object.GetComponent<Engine::Canvas>()) {
-        placement = {Engine::Rect{glm::vec2(0.0f), canvas}, glm::vec2(1.0f)};
-        shift = glm::vec2(0.0f);
-    } else if (const auto* rect = object.GetComponent<Engine::UiRect>()) {
-        placement = Engine::PlaceInside(parent, shift, object, *rect);
-        shift = glm::vec2(0.0f);
-        const Engine::Rect& r = placement.rect;
-        const glm::vec2 size = r.Size();
-        if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f && Draws(object)) {
-            if (r.Center().y < canvas.y * 0.5f)
-                free.top = std::max(free.top, r.max.y);
-            else
-                free.bottom = std::min(free.bottom, r.min.y);
-        }
+    Widget widget{&object, parent};
+    for (const auto& component : object.Components()) {
+        if (!component->IsAlive()) continue;
+        Engine::Component* c = component.get();
+        if (!widget.canvas && Engine::ComponentCast<Engine::Canvas>(c)) widget.canvas = true;
+        else if (auto* rect = widget.rect ? nullptr : Engine::ComponentCast<Engine::UiRect>(c)) widget.rect = rect;
+        else if (auto* image = widget.image ? nullptr : Engine::ComponentCast<Engine::Image>(c)) widget.image = image;
+        else if (auto* text = widget.text ? nullptr : Engine::ComponentCast<Engine::Text>(c)) widget.text = text;
     }
+    const int at = static_cast<int>(widgets_.size());
+    widgets_.push_back(widget);
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         const Engine::SceneObject& child = *object.Child(i);
-        if (child.ActiveSelf()) GatherWidgets(child, skip, placement, shift, canvas, free);
+        if (child.ActiveSelf()) CollectWidgets(child, at);
     }
+}
+
+void CameraFraming::CollectMeshes(const Engine::SceneObject& object, std::vector<const Engine::MeshRenderer*>& out) {
+    if (!object.ActiveSelf()) return;
+    if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled()) out.push_back(mesh);
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectMeshes(*object.Child(i), out);
+}
+
+namespace {
+
+// A widget bounds the free area when it draws something: an image that is not see-through or a
+// text with letters. Backdrops taller than half the canvas cover everything and bound nothing.
+bool Draws(const Engine::Image* image, const Engine::Text* text) {
+    if (image && image->Enabled() && image->color.a > 0.01f) return true;
+    return text && text->Enabled() && !text->text.empty();
 }
 
 // The picture's reference pixels of a world point, as the camera composes it for the reference
@@ -80,11 +83,9 @@ void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engin
     }
 }
 
-void AddMeshes(const glm::mat4& viewProjection, const Engine::SceneObject& object, Engine::Rect& box, bool& any) {
-    if (!object.ActiveSelf()) return;
-    if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled())
-        AddBox(viewProjection, mesh->WorldBounds(), box, any);
-    for (size_t i = 0; i < object.ChildCount(); ++i) AddMeshes(viewProjection, *object.Child(i), box, any);
+void AddMeshes(const glm::mat4& viewProjection, const std::vector<const Engine::MeshRenderer*>& meshes,
+               Engine::Rect& box, bool& any) {
+    for (const Engine::MeshRenderer* mesh : meshes) AddBox(viewProjection, mesh->WorldBounds(), box, any);
 }
 
 glm::mat4 ReferenceViewProjection(const Engine::Camera& camera) {
@@ -103,9 +104,31 @@ void CameraFraming::VisitFields(Engine::FieldVisitor& v) {
 Engine::Rect CameraFraming::FreeArea() const {
     const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
     Bounds2 free{0.0f, canvas.y};
-    if (const Engine::SceneObject* root = _canvas.Get(); root && root->ActiveInHierarchy())
-        GatherWidgets(*root, _overScene, Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}}, glm::vec2(0.0f),
-                      canvas, free);
+    // Each widget's placement and the shift from the objects without a rect above it, worked out
+    // from its parent's, which comes earlier in the list.
+    placements_.resize(widgets_.size());
+    for (size_t i = 0; i < widgets_.size(); ++i) {
+        const Widget& widget = widgets_[i];
+        Placed& placed = placements_[i];
+        const Placed top{Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}}, glm::vec2(0.0f)};
+        const Placed& parent = widget.parent < 0 ? top : placements_[static_cast<size_t>(widget.parent)];
+        placed.placement = parent.placement;
+        placed.shift = parent.shift + glm::vec2(widget.object->GetTransform().LocalPosition());
+        if (widget.canvas) {
+            placed = {Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}, glm::vec2(1.0f)}, glm::vec2(0.0f)};
+        } else if (widget.rect) {
+            placed.placement = Engine::PlaceInside(parent.placement, placed.shift, *widget.object, *widget.rect);
+            placed.shift = glm::vec2(0.0f);
+            const Engine::Rect& r = placed.placement.rect;
+            const glm::vec2 size = r.Size();
+            if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f && Draws(widget.image, widget.text)) {
+                if (r.Center().y < canvas.y * 0.5f)
+                    free.top = std::max(free.top, r.max.y);
+                else
+                    free.bottom = std::min(free.bottom, r.min.y);
+            }
+        }
+    }
     return {glm::vec2(_margin, free.top + _margin), glm::vec2(canvas.x - _margin, free.bottom - _margin)};
 }
 
@@ -117,15 +140,13 @@ Garage* CameraFraming::RoundGarage(bool search) const {
     return found;
 }
 
-bool CameraFraming::ItemsInPicture(Engine::Rect& box) const {
-    const Engine::Camera* camera = Owner().GetComponent<Engine::Camera>();
-    Garage* garage = camera ? RoundGarage() : nullptr;
-    if (!garage) return false;
-    const glm::mat4 viewProjection = ReferenceViewProjection(*camera);
+bool CameraFraming::ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box) {
+    const glm::mat4 viewProjection = ReferenceViewProjection(camera);
     bool any = false;
-    for (const auto& item : garage->garageItems())
-        if (const GarageItem* shown = item.Get(); shown && shown->Owner().ActiveInHierarchy())
-            AddMeshes(viewProjection, shown->Owner(), box, any);
+    AddMeshes(viewProjection, itemMeshes_, box, any);
+    shellBox_ = {};
+    shellShown_ = false;
+    AddMeshes(viewProjection, shellMeshes_, shellBox_, shellShown_);
     return any;
 }
 
@@ -143,15 +164,9 @@ Engine::Rect CameraFraming::TargetFor(const Engine::Rect& free, const Engine::Re
     float scale = std::sqrt((room.x * room.y) / (referenceRoom.x * referenceRoom.y));
     const glm::vec2 itemsSize = glm::max(items.Size(), glm::vec2(1.0f));
     scale = std::min({scale, room.x / itemsSize.x, room.y / itemsSize.y});
-    const Engine::Camera* camera = Owner().GetComponent<Engine::Camera>();
-    if (const Engine::SceneObject* shell = garage_ ? garage_->Owner().FindChild("Shell") : nullptr) {
-        Engine::Rect box;
-        bool any = false;
-        AddMeshes(ReferenceViewProjection(*camera), *shell, box, any);
-        // A shell that fitted the free height keeps fitting it; one that did not may grow with it.
-        if (any && box.Size().y > 0.0f)
-            scale = std::min(scale, std::max(room.y / box.Size().y, room.y / referenceRoom.y));
-    }
+    // A shell that fitted the free height keeps fitting it; one that did not may grow with it.
+    if (shellShown_ && shellBox_.Size().y > 0.0f)
+        scale = std::min(scale, std::max(room.y / shellBox_.Size().y, room.y / referenceRoom.y));
     glm::vec2 at = free.Center() - scale * reference.Center();
     for (int axis = 0; axis < 2; ++axis) {
         const float low = at[axis] + scale * items.min[axis], high = at[axis] + scale * items.max[axis];
@@ -186,9 +201,26 @@ void CameraFraming::Refit(bool snap) {
         posesMark_ = Engine::Transform::ObservePoses();
         activitySeen_ = activity;
         framesSinceLook_ = 0;
+        // Between two full looks nothing was destroyed or deactivated (either would have changed
+        // the activity), so the lists' objects are all still there.
+        if (everything) {
+            widgets_.clear();
+            if (ui && ui->ActiveInHierarchy()) CollectWidgets(*ui, -1);
+        }
+        if (everything || garage != lookedGarage_.Get()) {
+            itemMeshes_.clear();
+            shellMeshes_.clear();
+            if (garage) {
+                for (const auto& item : garage->garageItems())
+                    if (const GarageItem* shown = item.Get(); shown && shown->Owner().ActiveInHierarchy())
+                        CollectMeshes(shown->Owner(), itemMeshes_);
+                if (const Engine::SceneObject* shell = garage->Owner().FindChild("Shell")) CollectMeshes(*shell, shellMeshes_);
+            }
+        }
         if (widgetsMoved) free_ = FreeArea();
         if (itemsMoved) {
-            anyItems_ = ItemsInPicture(items_);
+            items_ = {};
+            anyItems_ = ItemsInPicture(*camera, items_);
             lookedGarage_ = Engine::Ref<Garage>(garage);
         }
         const Engine::Rect target = TargetFor(free_, items_, anyItems_);

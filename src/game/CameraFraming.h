@@ -25,6 +25,7 @@
 class Garage;
 namespace Engine {
 class Camera;
+class MeshRenderer;
 class SceneObject;
 }  // namespace Engine
 
@@ -41,7 +42,10 @@ private:
     // The free area of the canvas now, in reference pixels.
     Engine::Rect FreeArea() const;
     // The shown items' box in the picture as composed for the reference screen; false if none.
-    bool ItemsInPicture(Engine::Rect& box) const;
+    // Takes the shell's box too.
+    bool ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box);
+    void CollectWidgets(const Engine::SceneObject& object, int parent);
+    static void CollectMeshes(const Engine::SceneObject& object, std::vector<const Engine::MeshRenderer*>& out);
     // Where the picture (1080x1920 reference pixels) should lie, in reference pixels of the
     // canvas; the camera eases there.
     Engine::Rect TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const;
@@ -63,4 +67,23 @@ private:
     bool anyItems_ = false;
     glm::vec4 wanted_{0.0f};
     Engine::Ref<Garage> lookedGarage_;  // the garage whose items items_ holds
+    Engine::Rect shellBox_;
+    bool shellShown_ = false;
+
+    // What a look reads, listed at each full look (see Refit).
+    struct Widget {
+        const Engine::SceneObject* object = nullptr;
+        int parent = -1;  // index into widgets_, earlier in the list
+        bool canvas = false;
+        const Engine::UiRect* rect = nullptr;
+        const Engine::Image* image = nullptr;
+        const Engine::Text* text = nullptr;
+    };
+    struct Placed {
+        Engine::UiPlacement placement;
+        glm::vec2 shift{0.0f};
+    };
+    std::vector<Widget> widgets_;
+    mutable std::vector<Placed> placements_;
+    std::vector<const Engine::MeshRenderer*> itemMeshes_, shellMeshes_;
 };
