@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/Registry.h"
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -156,6 +157,26 @@ TEST_F(SceneObjectTest, LookupsByClassFindWhatDynamicCastFinds) {
         EXPECT_EQ(tw.World().FindFirst<Button>(), button);
         EXPECT_EQ(mixed->before, 7);
     }
+}
+
+class Sealed final : public Component {};
+
+// A final class's lookup compares the class each component was made as; a component made
+// without that stamp (handed over as a plain Component) or made by name is still found.
+TEST_F(SceneObjectTest, FinalClassesAreFoundHoweverTheyWereMade) {
+    SceneObject* root = tw.World().CreateObject("Root");
+    Component* handed = root->AddComponent(std::unique_ptr<Component>(new Sealed()));
+    SceneObject* other = tw.World().CreateObject("Other");
+    RegisterEngineTypes();
+    std::unique_ptr<Component> byName = Registry::CreateComponent("Button");
+    ASSERT_NE(byName, nullptr);
+    Component* named = other->AddComponent(std::move(byName));
+    Sealed* made = other->AddComponent<Sealed>();
+    EXPECT_EQ(root->GetComponent<Sealed>(), handed);
+    EXPECT_EQ(root->GetComponent<Button>(), nullptr);
+    EXPECT_EQ(other->GetComponent<Button>(), named);
+    EXPECT_EQ(other->GetComponent<Sealed>(), made);
+    EXPECT_EQ(tw.World().FindAll<Sealed>(), (std::vector<Sealed*>{static_cast<Sealed*>(handed), made}));
 }
 
 }  // namespace
