@@ -69,6 +69,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     assert(self && "object has no owner");
 
     parent_ = parent;
+    if (deathBelow_ && parent) parent->MarkDeathBelow();  // the sweep must still find what died here
     World* world = parent ? parent->world_ : world_;
     if (parent) parent->children_.push_back(std::move(self));
     else if (world) world->roots_.push_back(std::move(self));

@@ -92,12 +92,18 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void RefreshActiveInHierarchy(bool parentActive);
+    // Marks this object and its ancestors: something at or below it died since the end of the
+    // last frame, so the end-of-frame sweep goes down this way and no other.
+    void MarkDeathBelow() {
+        for (SceneObject* o = this; o && !o->deathBelow_; o = o->parent_) o->deathBelow_ = true;
+    }
 
     std::string name_;
     int instanceId_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until attached to a live world
     bool surviveLoad_ = false;
+    bool deathBelow_ = false;  // marked: so are all its ancestors
     World* world_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 #include <iterator>
 
@@ -156,6 +157,7 @@ void World::DestroyRecursive(SceneObject& object) {
     }
     for (size_t i = 0; i < object.Components().size(); ++i) DestroyComponent(*object.Components()[i]);
     object.Kill();
+    object.MarkDeathBelow();
     object.RefreshActiveInHierarchy(false);
 }
 
@@ -165,6 +167,7 @@ void World::DestroyComponent(Component& component) {
     // After OnDestroy: a routine it starts must not outlive the component's memory.
     routines_->StopAll(component);
     component.Kill();
+    component.Owner().MarkDeathBelow();
     Component::ActivityChanged();
 }
 
@@ -173,7 +176,11 @@ void World::DestroyRemnants(SceneObject& object, bool insideDead) {
     const bool dead = !object.IsAlive();
     if (dead)
         for (size_t i = 0; i < object.Components().size(); ++i) DestroyComponent(*object.Components()[i]);
-    for (size_t i = 0; i < object.ChildCount(); ++i) DestroyRemnants(*object.Child(i), dead);
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        SceneObject& child = *object.Child(i);
+        // A live subtree where nothing died holds no remnants.
+        if (dead || child.deathBelow_) DestroyRemnants(child, dead);
+    }
 }
 
 namespace {
@@ -341,6 +348,13 @@ void World::RebuildCallLists() {
     }
 }
 
+// SceneObject's private lists are reached through this small friend bridge.
+struct SceneObjectAccess {
+    static std::vector<std::unique_ptr<SceneObject>>& Children(SceneObject& o) { return o.children_; }
+    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+    static bool TakeDeathBelow(SceneObject& o) { return std::exchange(o.deathBelow_, false); }
+};
+
 namespace {
 void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
                  std::vector<std::unique_ptr<Component>>& componentGrave);
@@ -349,7 +363,8 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
 void World::FlushDestroyed() {
     // What was attached to a destroyed tree after its Destroy (a reparented object, a component
     // added from an OnDestroy) goes with it now, before any memory is freed.
-    for (size_t i = 0; i < roots_.size(); ++i) DestroyRemnants(*roots_[i], false);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i]->deathBelow_) DestroyRemnants(*roots_[i], false);
     destroyPending_ = false;
     // Pointers to dead components leave the call lists before their memory goes.
     const auto dead = [](Component* c) { return !c->IsAlive(); };
@@ -377,23 +392,13 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
             grave.push_back(std::move(list[i]));
             continue;
         }
-        CollectDeadComponents(*list[i], grave, componentGrave);
+        if (SceneObjectAccess::TakeDeathBelow(*list[i])) CollectDeadComponents(*list[i], grave, componentGrave);
         if (kept != i) list[kept] = std::move(list[i]);  // most lists lose nothing: no moves then
         ++kept;
     }
     if (kept != list.size()) list.resize(kept);
 }
-}  // namespace
 
-}  // namespace Engine
-
-// SceneObject's private lists are reached through this small friend bridge.
-namespace Engine {
-struct SceneObjectAccess {
-    static std::vector<std::unique_ptr<SceneObject>>& Children(SceneObject& o) { return o.children_; }
-    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
-};
-namespace {
 void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& grave,
                            std::vector<std::unique_ptr<Component>>& componentGrave) {
     auto& comps = SceneObjectAccess::Components(object);

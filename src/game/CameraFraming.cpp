@@ -47,9 +47,10 @@ void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent
     }
 }
 
-void CameraFraming::CollectMeshes(const Engine::SceneObject& object, std::vector<const Engine::MeshRenderer*>& out) {
+void CameraFraming::CollectMeshes(const Engine::SceneObject& object, std::vector<MeshBox>& out) {
     if (!object.ActiveSelf()) return;
-    if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled()) out.push_back(mesh);
+    if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled())
+        out.push_back(MeshBox{mesh, {}, 0});
     for (size_t i = 0; i < object.ChildCount(); ++i) CollectMeshes(*object.Child(i), out);
 }
 
@@ -81,11 +82,6 @@ void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engin
         box.max = any ? glm::max(box.max, p) : p;
         any = true;
     }
-}
-
-void AddMeshes(const glm::mat4& viewProjection, const std::vector<const Engine::MeshRenderer*>& meshes,
-               Engine::Rect& box, bool& any) {
-    for (const Engine::MeshRenderer* mesh : meshes) AddBox(viewProjection, mesh->WorldBounds(), box, any);
 }
 
 glm::mat4 ReferenceViewProjection(const Engine::Camera& camera) {
@@ -138,6 +134,19 @@ Garage* CameraFraming::RoundGarage(bool search) const {
     Garage* found = Engine::World::Current().FindFirst<Garage>();
     garage_ = Engine::Ref<Garage>(found);
     return found;
+}
+
+// A camera flight projects the same standing items again every frame: their world boxes are
+// worked out again only when they moved since the last look (`posesMark_` is taken before it).
+void CameraFraming::AddMeshes(const glm::mat4& viewProjection, std::vector<MeshBox>& meshes, Engine::Rect& box,
+                              bool& any) const {
+    for (MeshBox& mesh : meshes) {
+        if (mesh.mark == 0 || mesh.mesh->GetTransform().PoseVersion() > mesh.mark) {
+            mesh.world = mesh.mesh->WorldBounds();
+            mesh.mark = posesMark_;
+        }
+        AddBox(viewProjection, mesh.world, box, any);
+    }
 }
 
 bool CameraFraming::ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box) {

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/fwd.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Ui.h"
@@ -45,7 +47,13 @@ private:
     // Takes the shell's box too.
     bool ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box);
     void CollectWidgets(const Engine::SceneObject& object, int parent);
-    static void CollectMeshes(const Engine::SceneObject& object, std::vector<const Engine::MeshRenderer*>& out);
+    struct MeshBox {
+        const Engine::MeshRenderer* mesh = nullptr;
+        Engine::Bounds world;  // as of `mark`
+        uint64_t mark = 0;
+    };
+    static void CollectMeshes(const Engine::SceneObject& object, std::vector<MeshBox>& out);
+    void AddMeshes(const glm::mat4& viewProjection, std::vector<MeshBox>& meshes, Engine::Rect& box, bool& any) const;
     // Where the picture (1080x1920 reference pixels) should lie, in reference pixels of the
     // canvas; the camera eases there.
     Engine::Rect TargetFor(const Engine::Rect& free, const Engine::Rect& items, bool anyItems) const;
@@ -85,5 +93,5 @@ private:
     };
     std::vector<Widget> widgets_;
     mutable std::vector<Placed> placements_;
-    std::vector<const Engine::MeshRenderer*> itemMeshes_, shellMeshes_;
+    std::vector<MeshBox> itemMeshes_, shellMeshes_;
 };

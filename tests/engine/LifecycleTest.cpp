@@ -358,6 +358,51 @@ TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
     }
 }
 
+// The end-of-frame sweep only goes down where something died: whatever died, wherever it sits
+// (deep in a tree nothing else touched, moved under another tree after its Destroy), its memory
+// goes at the end of that frame, and nothing else's does.
+TEST_F(LifecycleTest, WhatDiesIsFreedAtTheEndOfItsFrameWhereverItSits) {
+    static int freed = 0;
+    struct Counted : Component {
+        ~Counted() override { ++freed; }
+    };
+    Registry::Component<Counted>("Counted");
+    struct Case {
+        const char* name;
+        std::function<void(World&)> act;
+        int freed;  // Counted components whose memory went
+        size_t deepChildren, rootCount;  // left under A/B/C and among the roots
+    };
+    const Case cases[] = {
+        {"a component deep in a tree", [](World& w) { w.Destroy(w.Find("A/B/C/D")->GetComponent<Counted>()); }, 1, 1, 3},
+        {"an object deep in a tree", [](World& w) { w.Destroy(w.Find("A/B/C/D")); }, 1, 0, 3},
+        {"a destroyed object moved under another tree", [](World& w) {
+             SceneObject* d = w.Find("A/B/C/D");
+             w.Destroy(d);
+             d->SetParent(w.Find("E"));
+         }, 1, 0, 3},
+        {"a whole root", [](World& w) { w.Destroy(w.Find("A")); }, 2, 0, 2},
+        {"nothing", [](World&) {}, 0, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene(R"({"objects": [
+          {"name": "A", "components": [{"type": "Counted"}], "children": [{"name": "B", "children": [
+            {"name": "C", "children": [{"name": "D", "components": [{"type": "Counted"}]}]}]}]},
+          {"name": "E", "components": [{"type": "Counted"}]},
+          {"name": "F"}]})");
+        tw.Frame();
+        freed = 0;
+        c.act(tw.World());
+        tw.Frame();
+        EXPECT_EQ(freed, c.freed);
+        const SceneObject* deep = tw.World().Find("A/B/C");
+        EXPECT_EQ(deep ? deep->ChildCount() : 0, c.deepChildren);
+        EXPECT_EQ(tw.World().Find("E")->ChildCount(), 0u);
+        EXPECT_EQ(tw.World().Roots().size(), c.rootCount);
+    }
+}
+
 // The world's quitting event comes before the components' OnApplicationQuit; each handler runs
 // through the guard, and one may leave while it runs.
 TEST_F(LifecycleTest, ApplicationQuittingIsHeardBeforeTheComponentsAndAHandlerMayLeave) {
