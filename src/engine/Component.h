@@ -39,7 +39,9 @@ public:
     void SetEnabled(bool enabled);
     inline bool IsActiveAndEnabled() const;  // defined below, once SceneObject is complete
     // Grows whenever some component's IsActiveAndEnabled may have changed: an object's activity
-    // in the hierarchy, an enabled flag, a destruction. Lets a cache of activity skip rechecks.
+    // in the hierarchy, an enabled flag, a destruction, a component added to a live object, an
+    // object moved under another. Lets a cache of activity, or of what lies below an object,
+    // skip rechecks.
     static uint64_t ActivityVersion() { return activityVersion_; }
 
     virtual int ExecutionOrder() const { return 0; }

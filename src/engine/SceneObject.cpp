@@ -85,6 +85,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         transform_.SetLocalScale(localScale);
     }
     transform_.PoseChanged();  // a new parent moves it in the world even when the local pose stays
+    Component::ActivityChanged();  // what sits below an object has changed: caches of the tree look again
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : world_ != nullptr);
     if (!was && activeInHierarchy_ && world_) world_->OnActivated(*this);
@@ -147,7 +148,10 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    if (world_) world_->OnComponentAdded(*raw);
+    if (world_) {
+        Component::ActivityChanged();
+        world_->OnComponentAdded(*raw);
+    }
     return raw;
 }
 

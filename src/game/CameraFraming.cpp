@@ -210,13 +210,15 @@ void CameraFraming::Refit(bool snap) {
         posesMark_ = Engine::Transform::ObservePoses();
         activitySeen_ = activity;
         framesSinceLook_ = 0;
-        // Between two full looks nothing was destroyed or deactivated (either would have changed
-        // the activity), so the lists' objects are all still there.
-        if (everything) {
+        // While the activity stays, nothing was destroyed, deactivated, added or moved under
+        // another object, so the lists still hold what a look reads.
+        const bool listsStale = snap || activity != listedAt_;
+        listedAt_ = activity;
+        if (listsStale) {
             widgets_.clear();
             if (ui && ui->ActiveInHierarchy()) CollectWidgets(*ui, -1);
         }
-        if (everything || garage != lookedGarage_.Get()) {
+        if (listsStale || garage != lookedGarage_.Get()) {
             itemMeshes_.clear();
             shellMeshes_.clear();
             if (garage) {

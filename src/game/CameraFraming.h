@@ -69,6 +69,7 @@ private:
     // The last look at the screen: its free area, the items' box, and the frame it asks for.
     uint64_t posesMark_ = 0;
     uint64_t activitySeen_ = 0;
+    uint64_t listedAt_ = 0;  // the activity when the lists below were made
     int framesSinceLook_ = 0;
     Engine::Rect free_;
     Engine::Rect items_;
