@@ -239,11 +239,18 @@ glm::vec4 ColorGradient::Evaluate(float t) const {
 }
 
 Component* UiEvents::HitTest(World& world, glm::vec2 point) {
-    canvases_.clear();
-    world.VisitActive([this](Component& c) {
-        if (auto* canvas = ComponentCast<Canvas>(&c); canvas && canvas->Enabled()) canvases_.push_back(canvas);
-        return true;
-    });
+    // The canvases change only with the activity (a canvas made, destroyed, shown, hidden, enabled
+    // or disabled), so the world is searched for them only then.
+    if (&world != canvasesOf_ || Component::ActivityVersion() != canvasesAt_) {
+        canvasesInScene_.clear();
+        world.VisitActive([this](Component& c) {
+            if (auto* canvas = ComponentCast<Canvas>(&c); canvas && canvas->Enabled()) canvasesInScene_.push_back(canvas);
+            return true;
+        });
+        canvasesOf_ = &world;
+        canvasesAt_ = Component::ActivityVersion();
+    }
+    canvases_.assign(canvasesInScene_.begin(), canvasesInScene_.end());
     // Insertion sort: stable (scene order breaks ties) and allocation-free for a handful of canvases.
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)

@@ -205,6 +205,9 @@ private:
     Ref<Button> pressed_;
     Ref<Slider> dragging_;
     std::vector<Canvas*> canvases_;  // reused between presses
+    std::vector<Canvas*> canvasesInScene_;  // in scene order, as of canvasesAt_
+    const World* canvasesOf_ = nullptr;
+    uint64_t canvasesAt_ = 0;
 };
 
 }  // namespace Engine
