@@ -63,12 +63,66 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
     v("overUi", overUi);
 }
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShelved = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kShelved = false;
+#else
+constexpr bool kShelved = true;
+#endif
+#else
+constexpr bool kShelved = true;
+#endif
+
+// Particle storage of effects that went, kept for the effects made next: a scene load destroys
+// and makes the same effects again, and a block of several KiB costs the general allocator more
+// (it sorts its bins for it, at the allocation and at the free) than the rest of the effect's
+// set-up. Each effect takes the smallest block that holds its capacity. Main thread only, like
+// the world; under AddressSanitizer every effect allocates its own, so misuse is still found.
+class StorageShelf {
+public:
+    std::vector<Particle> Take(size_t capacity) {
+        size_t best = blocks_.size();
+        for (size_t i = 0; i < blocks_.size(); ++i)
+            if (blocks_[i].capacity() >= capacity &&
+                (best == blocks_.size() || blocks_[i].capacity() < blocks_[best].capacity()))
+                best = i;
+        std::vector<Particle> taken;
+        if (best < blocks_.size()) {
+            taken = std::move(blocks_[best]);
+            blocks_[best] = std::move(blocks_.back());
+            blocks_.pop_back();
+        }
+        taken.reserve(capacity);
+        return taken;
+    }
+    void Give(std::vector<Particle>& storage) {
+        if (!kShelved || storage.capacity() == 0 || blocks_.size() >= kMostKept) return;
+        storage.clear();
+        blocks_.push_back(std::move(storage));
+    }
+
+private:
+    static constexpr size_t kMostKept = 64;  // a few scenes' worth of effects
+    std::vector<std::vector<Particle>> blocks_;
+};
+
+StorageShelf& Shelf() {
+    static StorageShelf* shelf = new StorageShelf();  // outlives every effect destroyed at exit
+    return *shelf;
+}
+}  // namespace
+
+ParticleEffect::~ParticleEffect() { Shelf().Give(particles_); }
+
 int ParticleEffect::Capacity() const {
     return std::clamp(maxParticles, 0, kMaxParticles);
 }
 
 void ParticleEffect::Awake() {
-    particles_.reserve(size_t(Capacity()));
+    if (particles_.capacity() < size_t(Capacity())) particles_ = Shelf().Take(size_t(Capacity()));
     if (playOnAwake) Play();
 }
 

@@ -50,6 +50,7 @@ public:
     float fadeFrom = 0.0f;  // share of the lifetime spent at startColor before the fade begins
     bool additive = true;  // sparks add light; false blends, so confetti keeps its colours
     bool overUi = false;   // drawn after the canvases: a celebration the panels must not hide
+    ~ParticleEffect() override;
     void VisitFields(FieldVisitor& v) override;
 
     void Awake() override;

@@ -101,6 +101,41 @@ TEST_F(ParticlesTest, BurstsNeverExceedTheReservedCapacity) {
     EXPECT_FALSE(e->IsPlaying());
 }
 
+// The storage of destroyed effects is handed to effects made later (a reload makes the same
+// effects again); live effects never share it, and each still holds its whole capacity.
+TEST_F(ParticlesTest, StorageOfGoneEffectsServesNewOnesWithoutSharing) {
+    std::vector<ParticleEffect*> first;
+    for (int32_t capacity : {64, 200, 16}) {
+        ParticleEffect* e = MakeEffect();
+        first.push_back(e);
+        e->burstCount = capacity;
+    }
+    for (ParticleEffect* e : first) tw.World().Destroy(&e->Owner());
+    tw.Frame();
+    std::vector<ParticleEffect*> next;
+    for (int32_t capacity : {200, 64, 64, 16}) {
+        SceneObject* o = tw.World().CreateObject("Next");
+        o->SetActive(false);
+        auto* e = o->AddComponent<ParticleEffect>();
+        e->maxParticles = capacity;
+        e->burstCount = capacity;
+        o->SetActive(true);  // wakes with this capacity
+        next.push_back(e);
+    }
+    for (ParticleEffect* e : next) {
+        const Particle* storage = e->Live().data();
+        e->Play();
+        EXPECT_EQ(e->Live().size(), size_t(e->maxParticles));
+        EXPECT_EQ(e->Live().data(), storage);  // reserved at the wake: the burst moved nothing
+    }
+    for (size_t i = 0; i < next.size(); ++i)
+        for (size_t j = i + 1; j < next.size(); ++j) {
+            const Particle* a = next[i]->Live().data();
+            const Particle* b = next[j]->Live().data();
+            EXPECT_TRUE(a + next[i]->maxParticles <= b || b + next[j]->maxParticles <= a) << i << " and " << j;
+        }
+}
+
 // Storage for every particle is reserved when the effect wakes: a file asking for two billion
 // would take about 100 GiB. No effect needs more than the limit, and a file that asks for more is
 // refused naming itself and the field.
