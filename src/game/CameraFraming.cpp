@@ -41,14 +41,16 @@ void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent
     }
     const int at = static_cast<int>(widgets_.size());
     widgets_.push_back(widget);
+    // A child destroyed this frame is still listed until the frame ends, and then goes without a
+    // change of activity: the list must not hold it.
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         const Engine::SceneObject& child = *object.Child(i);
-        if (child.ActiveSelf()) CollectWidgets(child, at);
+        if (child.IsAlive() && child.ActiveSelf()) CollectWidgets(child, at);
     }
 }
 
 void CameraFraming::CollectMeshes(const Engine::SceneObject& object, std::vector<MeshBox>& out) {
-    if (!object.ActiveSelf()) return;
+    if (!object.IsAlive() || !object.ActiveSelf()) return;  // as for the widgets
     if (const auto* mesh = object.GetComponent<Engine::MeshRenderer>(); mesh && mesh->Enabled())
         out.push_back(MeshBox{mesh, {}, 0});
     for (size_t i = 0; i < object.ChildCount(); ++i) CollectMeshes(*object.Child(i), out);
