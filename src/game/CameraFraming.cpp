@@ -65,21 +65,30 @@ bool Draws(const Engine::Image* image, const Engine::Text* text) {
     return text && text->Enabled() && !text->text.empty();
 }
 
-// The picture's reference pixels of a world point, as the camera composes it for the reference
-// screen; false behind the eye.
-bool ToPicture(const glm::mat4& viewProjection, const glm::vec3& world, glm::vec2& point) {
-    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+// The picture's reference pixels of a point the camera's reference projection took to `clip`;
+// false behind the eye.
+bool ToPicture(const glm::vec4& clip, glm::vec2& point) {
     if (!(clip.w > 1e-4f)) return false;
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     point = {(ndc.x + 1.0f) * 0.5f * kReference.x, (1.0f - ndc.y) * 0.5f * kReference.y};
     return true;
 }
 
+// Each corner's clip point is viewProjection * (corner, 1), summed as glm sums it, column by
+// column; a coordinate's product with its column is shared by the four corners that have it, so
+// a box costs six products instead of thirty-two, and gives the same bits.
 void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engine::Rect& box, bool& any) {
+    glm::vec4 products[3][2];
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            products[axis][side] =
+                viewProjection[axis] * (bounds.center[axis] + (side ? 1.0f : -1.0f) * bounds.extents[axis]);
+    const glm::vec4 last = viewProjection[3] * 1.0f;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        const glm::vec4 clip = (products[0][corner & 1] + products[1][(corner >> 1) & 1]) +
+                               (products[2][(corner >> 2) & 1] + last);
         glm::vec2 p;
-        if (!ToPicture(viewProjection, bounds.center + sign * bounds.extents, p)) continue;
+        if (!ToPicture(clip, p)) continue;
         box.min = any ? glm::min(box.min, p) : p;
         box.max = any ? glm::max(box.max, p) : p;
         any = true;
