@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/detail/BlockPool.h"
 
 namespace Engine {
 
@@ -64,17 +65,6 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
 }
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kShelved = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kShelved = false;
-#else
-constexpr bool kShelved = true;
-#endif
-#else
-constexpr bool kShelved = true;
-#endif
 
 // Particle storage of effects that went, kept for the effects made next: a scene load destroys
 // and makes the same effects again, and a block of several KiB costs the general allocator more
@@ -99,7 +89,7 @@ public:
         return taken;
     }
     void Give(std::vector<Particle>& storage) {
-        if (!kShelved || storage.capacity() == 0 || blocks_.size() >= kMostKept) return;
+        if (!detail::kRecycleFreedMemory || storage.capacity() == 0 || blocks_.size() >= kMostKept) return;
         storage.clear();
         blocks_.push_back(std::move(storage));
     }

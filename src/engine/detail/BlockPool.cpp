@@ -4,17 +4,7 @@
 
 namespace Engine::detail {
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = kRecycleFreedMemory;
 
 // Size classes of 16 bytes up to 1 KiB; larger objects are rare and go to the general allocator.
 constexpr std::size_t kStep = 16;

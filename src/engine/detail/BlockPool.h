@@ -11,6 +11,20 @@
 
 namespace Engine::detail {
 
+// Whether freed memory is kept for reuse (here and by other caches of freed storage): not under
+// AddressSanitizer, so that a use after free is still found.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRecycleFreedMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kRecycleFreedMemory = false;
+#else
+inline constexpr bool kRecycleFreedMemory = true;
+#endif
+#else
+inline constexpr bool kRecycleFreedMemory = true;
+#endif
+
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 
