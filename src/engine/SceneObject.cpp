@@ -57,7 +57,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
 
     // Take ownership away from the current owner.
     std::unique_ptr<SceneObject> self;
-    auto takeFrom = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+    auto takeFrom = [&](ObjectList& list) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
         if (it != list.end()) {
             self = std::move(*it);
@@ -107,7 +107,7 @@ SceneObject* SceneObject::FindPath(std::string_view path) {
     return at;
 }
 
-std::vector<std::unique_ptr<SceneObject>>* SceneObject::SiblingList() const {
+SceneObject::ObjectList* SceneObject::SiblingList() const {
     if (parent_) return &parent_->children_;
     return world_ ? &world_->roots_ : nullptr;
 }

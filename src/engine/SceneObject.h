@@ -72,7 +72,9 @@ public:
         return static_cast<T*>(AddComponent(std::move(component)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+    using ObjectList = std::vector<std::unique_ptr<SceneObject>, detail::PoolAllocator<std::unique_ptr<SceneObject>>>;
+    const ComponentList& Components() const { return components_; }
     // For tree builders (files, copies): appends a child that has no parent and no world yet.
     void AttachChild(std::unique_ptr<SceneObject> child);
     void Reserve(size_t components, size_t children) {  // a builder that knows the counts
@@ -88,7 +90,7 @@ private:
     friend class World;
     friend struct SceneObjectAccess;
     void SetWorldRecursive(World* world);
-    std::vector<std::unique_ptr<SceneObject>>* SiblingList() const;
+    ObjectList* SiblingList() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void RefreshActiveInHierarchy(bool parentActive);
@@ -106,8 +108,8 @@ private:
     bool deathBelow_ = false;  // marked: so are all its ancestors
     World* world_ = nullptr;
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ObjectList children_;
+    ComponentList components_;
     Transform transform_;
 };
 

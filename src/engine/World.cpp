@@ -286,7 +286,15 @@ void World::OnComponentAdded(Component& component) {
 }
 
 void World::OnActivated(SceneObject& object) {
-    std::vector<Component*> woken;
+    // A panel that opens wakes its whole subtree: the list it gathers keeps its buffer for the
+    // next activation at this depth.
+    if (wakeDepth_ == wakeLists_.size()) wakeLists_.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& woken = *wakeLists_[wakeDepth_];
+    struct Level {
+        size_t& depth;
+        ~Level() { --depth; }
+    } level{++wakeDepth_};
+    woken.clear();
     WakeTree(object, woken);
     AwakeAndQueue(woken);
 }
@@ -350,13 +358,13 @@ void World::RebuildCallLists() {
 
 // SceneObject's private lists are reached through this small friend bridge.
 struct SceneObjectAccess {
-    static std::vector<std::unique_ptr<SceneObject>>& Children(SceneObject& o) { return o.children_; }
-    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+    static SceneObject::ObjectList& Children(SceneObject& o) { return o.children_; }
+    static SceneObject::ComponentList& Components(SceneObject& o) { return o.components_; }
     static bool TakeDeathBelow(SceneObject& o) { return std::exchange(o.deathBelow_, false); }
 };
 
 namespace {
-void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
+void CollectDead(SceneObject::ObjectList& list, SceneObject::ObjectList& grave,
                  std::vector<std::unique_ptr<Component>>& componentGrave);
 }
 
@@ -381,10 +389,10 @@ void World::FlushDestroyed() {
 }
 
 namespace {
-void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& grave,
+void CollectDeadComponents(SceneObject& object, SceneObject::ObjectList& grave,
                            std::vector<std::unique_ptr<Component>>& componentGrave);
 
-void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<std::unique_ptr<SceneObject>>& grave,
+void CollectDead(SceneObject::ObjectList& list, SceneObject::ObjectList& grave,
                  std::vector<std::unique_ptr<Component>>& componentGrave) {
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -399,7 +407,7 @@ void CollectDead(std::vector<std::unique_ptr<SceneObject>>& list, std::vector<st
     if (kept != list.size()) list.resize(kept);
 }
 
-void CollectDeadComponents(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& grave,
+void CollectDeadComponents(SceneObject& object, SceneObject::ObjectList& grave,
                            std::vector<std::unique_ptr<Component>>& componentGrave) {
     auto& comps = SceneObjectAccess::Components(object);
     size_t kept = 0;

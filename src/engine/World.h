@@ -55,7 +55,7 @@ public:
     void Destroy(SceneObject* object);  // handles empty at once; memory freed at frame end
     void Destroy(Component* component);
     void DontDestroyOnLoad(SceneObject* object);  // on its root
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    const SceneObject::ObjectList& Roots() const { return roots_; }
     SceneObject* Find(std::string_view path);  // "Root/Child", active or not
     // Components on active objects, in scene order (roots in order, depth first).
     template <class T>
@@ -180,8 +180,8 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<PreferenceStore> prefs_;
 
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    SceneObject::ObjectList roots_;
+    SceneObject::ObjectList graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> live_;  // awake components, sorted by execution order
     std::vector<Component*> updating_;  // those of live_ whose class defines Update, same order
@@ -189,6 +189,9 @@ private:
     std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
     std::vector<uint64_t> orderKeys_;  // SortByOrderKeepingPlace's buffers, likewise
     std::vector<Component*> sortScratch_;
+    // OnActivated's lists of what wakes, one a level: an Awake may activate more objects.
+    std::vector<std::unique_ptr<std::vector<Component*>>> wakeLists_;
+    size_t wakeDepth_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;

@@ -28,6 +28,22 @@ inline constexpr bool kRecycleFreedMemory = true;
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 
+// For the small lists that every object of a scene holds (its components): a scene load frees
+// and makes hundreds of them at once, like the objects themselves.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 // Class-level allocation functions for a base class with a virtual destructor: a delete through
 // the base passes the size of the whole object. Over-aligned classes go to the general allocator.
 #define ENGINE_POOLED_ALLOCATION                                                                  \
