@@ -61,10 +61,9 @@ Placement PlaceRect(const UiRect& r) {
 }
 
 // 0: lets taps through; a widget of a higher rank wins over one of a lower rank on its object.
-int BlockingRank(const Component& c) {
-    const std::type_info& type = typeid(c);
-    if (type == typeid(Button) || type == typeid(Slider)) return 2;
-    if (type == typeid(Image) && static_cast<const Image&>(c).raycastTarget) return 1;
+int BlockingRank(Component& c) {
+    if (ComponentCast<Button>(&c) || ComponentCast<Slider>(&c)) return 2;
+    if (const Image* image = ComponentCast<Image>(&c); image && image->raycastTarget) return 1;
     return 0;
 }
 

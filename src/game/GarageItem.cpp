@@ -7,18 +7,20 @@
 
 namespace {
 
-std::string WithoutClone(std::string_view name) {
+// The names read the same once every "(Clone)" in them is left out; compared as they are read,
+// since a sale asks this of every item on the floor.
+bool SameWithoutClone(std::string_view a, std::string_view b) {
     constexpr std::string_view clone = "(Clone)";
-    std::string out;
-    out.reserve(name.size());
-    for (size_t i = 0; i < name.size();) {
-        if (name.compare(i, clone.size(), clone) == 0) {
-            i += clone.size();
-        } else {
-            out.push_back(name[i++]);
-        }
+    const auto skip = [&](std::string_view name, size_t& i) {
+        while (name.compare(i, clone.size(), clone) == 0) i += clone.size();
+    };
+    size_t i = 0, j = 0;
+    for (;;) {
+        skip(a, i);
+        skip(b, j);
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i++] != b[j++]) return false;
     }
-    return out;
 }
 
 }  // namespace
@@ -26,5 +28,5 @@ std::string WithoutClone(std::string_view name) {
 bool GarageItem::Equals(const Engine::Object* other) const {
     const auto* item = dynamic_cast<const GarageItem*>(other);
     if (!item || !item->IsAlive()) return other == this;
-    return WithoutClone(Owner().Name()) == WithoutClone(item->Owner().Name());
+    return SameWithoutClone(Owner().Name(), item->Owner().Name());
 }

@@ -17,6 +17,8 @@ TEST(GarageItem, EqualityIgnoresCloneSuffixesButNotCase) {
     } cases[] = {
         {"Vase", true}, {"Vase(Clone)", true}, {"Vase(Clone)(Clone)", true},
         {"vase", false}, {"Vase (Clone)", false}, {"Vas", false},
+        // "(Clone)" goes wherever it stands; anything else counts, to the last letter.
+        {"(Clone)Vase", true}, {"Va(Clone)se", true}, {"Vase(Clon", false}, {"VaseVase", false}, {"", false},
     };
     for (const Case& c : cases) {
         auto* other = world.CreateObject(c.other)->AddComponent<GarageItem>();
