@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Chars.h"
 
@@ -21,7 +23,21 @@ Ticks ToTicks(double seconds) {
 
 Ticks FloatToTicks(float seconds) {
     if (!std::isfinite(seconds)) return ToTicks(static_cast<double>(seconds));
-    return ToTicks(ShortestDecimal(seconds));
+    // Every tween asks with one of a handful of lengths, and the shortest decimal costs a
+    // formatting and a parse: the last few answers are kept, by the float's exact bits.
+    struct Answer {
+        uint32_t bits;
+        Ticks ticks;
+    };
+    thread_local Answer answers[8] = {};
+    thread_local unsigned next = 0;
+    uint32_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (const Answer& a : answers)
+        if (a.bits == bits) return a.ticks;  // the empty answers are 0 s, rightly 0 ticks
+    const Ticks ticks = ToTicks(ShortestDecimal(seconds));
+    answers[next++ % 8] = {bits, ticks};
+    return ticks;
 }
 
 Ticks SteadyClock::NowTicks() const {
