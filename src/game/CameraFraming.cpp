@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vector_relational.hpp>
@@ -112,20 +113,36 @@ Engine::Rect CameraFraming::FreeArea() const {
     const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
     Bounds2 free{0.0f, canvas.y};
     // Each widget's placement and the shift from the objects without a rect above it, worked out
-    // from its parent's, which comes earlier in the list.
+    // from its parent's, which comes earlier in the list; kept from the last look where nothing
+    // it is worked out from has changed (a bar that moves leaves the rest of the screen alone).
     placements_.resize(widgets_.size());
+    const bool canvasChanged = canvas != placedCanvas_;
+    placedCanvas_ = canvas;
+    const Placed top{Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}}, glm::vec2(0.0f)};
     for (size_t i = 0; i < widgets_.size(); ++i) {
         const Widget& widget = widgets_[i];
         Placed& placed = placements_[i];
-        const Placed top{Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}}, glm::vec2(0.0f)};
         const Placed& parent = widget.parent < 0 ? top : placements_[static_cast<size_t>(widget.parent)];
-        placed.placement = parent.placement;
-        placed.shift = parent.shift + glm::vec2(widget.object->GetTransform().LocalPosition());
-        if (widget.canvas) {
-            placed = {Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}, glm::vec2(1.0f)}, glm::vec2(0.0f)};
-        } else if (widget.rect) {
-            placed.placement = Engine::PlaceInside(parent.placement, placed.shift, *widget.object, *widget.rect);
-            placed.shift = glm::vec2(0.0f);
+        const Engine::UiRect* rect = widget.canvas ? nullptr : widget.rect;
+        const glm::vec2 fields[4] = {rect ? rect->anchorMin : glm::vec2(0.0f), rect ? rect->anchorMax : glm::vec2(0.0f),
+                                     rect ? rect->offsetMin : glm::vec2(0.0f), rect ? rect->offsetMax : glm::vec2(0.0f)};
+        placed.changed = placed.mark == 0 || (widget.parent < 0 ? canvasChanged : parent.changed) ||
+                         widget.object->GetTransform().PoseVersion() > placed.mark ||
+                         std::memcmp(fields, placed.rectFields, sizeof fields) != 0;  // bits: -0 and NaN too
+        if (placed.changed) {
+            placed.mark = posesMark_;
+            std::copy(std::begin(fields), std::end(fields), std::begin(placed.rectFields));
+            placed.placement = parent.placement;
+            placed.shift = parent.shift + glm::vec2(widget.object->GetTransform().LocalPosition());
+            if (widget.canvas) {
+                placed.placement = Engine::UiPlacement{Engine::Rect{glm::vec2(0.0f), canvas}, glm::vec2(1.0f)};
+                placed.shift = glm::vec2(0.0f);
+            } else if (rect) {
+                placed.placement = Engine::PlaceInside(parent.placement, placed.shift, *widget.object, *rect);
+                placed.shift = glm::vec2(0.0f);
+            }
+        }
+        if (rect) {
             const Engine::Rect& r = placed.placement.rect;
             const glm::vec2 size = r.Size();
             if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f && Draws(widget.image, widget.text)) {
@@ -227,6 +244,7 @@ void CameraFraming::Refit(bool snap) {
         listedAt_ = activity;
         if (listsStale) {
             widgets_.clear();
+            placements_.clear();
             if (ui && ui->ActiveInHierarchy()) CollectWidgets(*ui, -1);
         }
         if (listsStale || garage != lookedGarage_.Get()) {

@@ -91,8 +91,15 @@ private:
     struct Placed {
         Engine::UiPlacement placement;
         glm::vec2 shift{0.0f};
+        // What the placement was worked out from, so that a look works it out again only when
+        // something of that changed: the pose (the widget's own or an ancestor's) after `mark`,
+        // the rect's fields, the parent's placement.
+        uint64_t mark = 0;  // 0: not placed yet
+        glm::vec2 rectFields[4]{};
+        bool changed = false;  // in this look
     };
     std::vector<Widget> widgets_;
     mutable std::vector<Placed> placements_;
+    mutable glm::vec2 placedCanvas_{0.0f};
     std::vector<MeshBox> itemMeshes_, shellMeshes_;
 };
