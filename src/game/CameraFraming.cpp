@@ -231,9 +231,16 @@ void CameraFraming::Refit(bool snap) {
     const bool widgetsMoved = everything || (ui && ui->GetTransform().SubtreePoseVersion() > posesMark_);
     Garage* garage = RoundGarage(everything);  // a new garage's arrival changes the activity
     const Engine::SceneObject* itemsRoot = garage ? garage->ItemsRoot() : nullptr;
+    // The shell (its door opening) bounds the picture's growth, so it counts as the items do. Its
+    // list is read only while the activity stays: otherwise a listed mesh may be gone already.
+    const auto shellMoved = [&] {
+        return activity == listedAt_ &&
+               std::any_of(shellMeshes_.begin(), shellMeshes_.end(),
+                           [&](const MeshBox& mesh) { return mesh.mesh->GetTransform().PoseVersion() > posesMark_; });
+    };
     const bool itemsMoved = everything || garage != lookedGarage_.Get() ||
                             camera->Owner().GetTransform().PoseVersion() > posesMark_ ||
-                            (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_);
+                            (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_) || shellMoved();
     if (widgetsMoved || itemsMoved) {
         posesMark_ = Engine::Transform::ObservePoses();
         activitySeen_ = activity;
