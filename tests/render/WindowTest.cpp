@@ -378,6 +378,43 @@ TEST_F(WindowTest, FillMethodsCutTheImage) {
     }
 }
 
+// A widget turned about the axis out of the screen draws turned about its centre, counter-
+// clockwise for a positive angle: a half-filled box shows its filled half where the turn takes it.
+TEST_F(WindowTest, TurnedWidgetsDrawTurnedAboutTheirCentre) {
+    struct Case {
+        float degrees;
+        vec2 filled, empty;  // probes as fractions of the upright rectangle, y down
+    } cases[] = {
+        {0.0f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {180.0f, {0.75f, 0.5f}, {0.25f, 0.5f}},
+        {90.0f, {0.5f, 0.75f}, {0.5f, 0.25f}},  // the left half turns down
+        {-90.0f, {0.5f, 0.25f}, {0.5f, 0.75f}},
+    };
+    Engine::SceneObject* canvas = World().CreateObject("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    std::vector<Engine::Image*> images;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Engine::SceneObject* object = World().CreateObject("Turned", canvas);
+        object->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {150.0f + 300.0f * i, 300.0f}, {200.0f, 200.0f});
+        object->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, cases[i].degrees});
+        Engine::Image* image = object->AddComponent<Engine::Image>();
+        image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        image->fillMethod = Engine::EFill::Horizontal;
+        image->fillAmount = 0.5f;
+        images.push_back(image);
+    }
+    Frames(1);
+    Picture picture = Shoot();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "turned by " << cases[i].degrees);
+        Engine::Rect r = images[i]->Owner().GetComponent<Engine::UiRect>()->ScreenRect();
+        float scale = World().GetScreen().CanvasScale();
+        auto at = [&](vec2 f) { return picture.At((r.min + f * r.Size()) * scale); };
+        EXPECT_LT(Distance(at(cases[i].filled), {1, 0, 0, 1}), 0.05f);
+        EXPECT_GT(Distance(at(cases[i].empty), {1, 0, 0, 1}), 0.3f);
+    }
+}
+
 TEST_F(WindowTest, AClickOnAButtonFiresItsListenersOnce) {
     LoadDemo();
     Frames(1);

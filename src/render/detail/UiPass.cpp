@@ -150,12 +150,26 @@ void UiPass::DrawTree(Engine::SceneObject& object, bool isCanvasRoot) {
         if (!hasRect) {
             rect = PixelRect(object, scale);
             hasRect = true;
+            turn_ = TurnOf(object, rect);
         }
         if (image) AddImage(*image, object, rect);
         if (slider) AddSlider(*slider, rect);
         if (text) AddText(*text, rect, scale);
     }
+    turn_ = Turn{};
     for (size_t i = 0; i < object.ChildCount(); ++i) DrawTree(*object.Child(i), false);
+}
+
+// A widget turned about the axis out of the screen draws turned about its centre, counter-
+// clockwise for a positive angle (an arrow turned by 180 points the other way, a badge tilts);
+// turns about the other axes are not drawn, and taps still take the upright rectangle.
+UiPass::Turn UiPass::TurnOf(const Engine::SceneObject& object, const Engine::Rect& rect) {
+    const glm::quat rotation = object.GetTransform().LocalRotation();
+    if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f) return {};
+    const glm::vec3 across = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const float angle = std::atan2(across.y, across.x);
+    if (!(std::abs(angle) > 1e-4f)) return {};
+    return {rect.Center(), std::cos(angle), std::sin(angle), true};
 }
 
 // The same rectangle the UI's hit test uses, so a widget takes taps where it is drawn.
@@ -274,10 +288,16 @@ void UiPass::AddQuad(const Engine::Rect& r, glm::vec2 uv0, glm::vec2 uv1, glm::v
         batches_.back().texture = texture;
     }
     ++batches_.back().quadCount;
-    vertices_.push_back({r.min, uv0, color, {shape0.x, shape0.y, shape0.z, shape0.w}, params});
-    vertices_.push_back({{r.max.x, r.min.y}, {uv1.x, uv0.y}, color, {shape1.x, shape0.y, shape0.z, shape0.w}, params});
-    vertices_.push_back({r.max, uv1, color, {shape1.x, shape1.y, shape0.z, shape0.w}, params});
-    vertices_.push_back({{r.min.x, r.max.y}, {uv0.x, uv1.y}, color, {shape0.x, shape1.y, shape0.z, shape0.w}, params});
+    // Screen pixels run down: a counter-clockwise turn takes right to up.
+    const auto at = [this](glm::vec2 p) {
+        if (!turn_.any) return p;
+        const glm::vec2 d = p - turn_.center;
+        return turn_.center + glm::vec2(d.x * turn_.cos + d.y * turn_.sin, -d.x * turn_.sin + d.y * turn_.cos);
+    };
+    vertices_.push_back({at(r.min), uv0, color, {shape0.x, shape0.y, shape0.z, shape0.w}, params});
+    vertices_.push_back({at({r.max.x, r.min.y}), {uv1.x, uv0.y}, color, {shape1.x, shape0.y, shape0.z, shape0.w}, params});
+    vertices_.push_back({at(r.max), uv1, color, {shape1.x, shape1.y, shape0.z, shape0.w}, params});
+    vertices_.push_back({at({r.min.x, r.max.y}), {uv0.x, uv1.y}, color, {shape0.x, shape1.y, shape0.z, shape0.w}, params});
 }
 
 void UiPass::Flush(glm::vec2 viewport) {

@@ -41,6 +41,8 @@ private:
 
     void DrawTree(Engine::SceneObject& object, bool isCanvasRoot);
     Engine::Rect PixelRect(const Engine::SceneObject& object, glm::vec2& objectScale) const;
+    struct Turn;
+    static Turn TurnOf(const Engine::SceneObject& object, const Engine::Rect& rect);
     void AddImage(const Engine::Image& image, const Engine::SceneObject& object, const Engine::Rect& rect);
     void AddSlider(const Engine::Slider& slider, const Engine::Rect& rect);
     void AddText(const Engine::Text& text, const Engine::Rect& scaledRect, glm::vec2 objectScale);
@@ -66,6 +68,13 @@ private:
     std::vector<TextLine> lines_;
     float scale_ = 1.0f;
     int frame_ = 0;
+    // The turn of the widget being drawn (its own rotation about the screen's axis), about the
+    // centre of its rectangle; quads are laid out upright and turned as they are added.
+    struct Turn {
+        glm::vec2 center{0.0f};
+        float cos = 1.0f, sin = 0.0f;
+        bool any = false;
+    } turn_;
 };
 
 }  // namespace Render::detail
