@@ -22,7 +22,7 @@ struct Particle {
 
 // A burst of camera-facing quads, simulated by game time (headless too); the renderer draws
 // Live(). Storage is reserved once, so playing allocates nothing.
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
 public:
     // Storage for every particle is reserved at once; no effect needs more than this, and a file
     // asking for two billion would take about 100 GiB.
@@ -86,7 +86,7 @@ bool Muted();
 }  // namespace Audio
 
 // Plays a WAV file below the assets root ("Sounds/coin.wav").
-class SoundSource : public Component {
+class SoundSource final : public Component {
 public:
     std::string clip;
     float volume = 1.0f;

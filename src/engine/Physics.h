@@ -28,26 +28,26 @@ public:
     int physicsId = -1;  // the collision world's record
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     glm::vec3 size{1.0f};
     void VisitFields(FieldVisitor& v) override;
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
     void VisitFields(FieldVisitor& v) override;
 };
 
-class BoxCollider2D : public Collider {
+class BoxCollider2D final : public Collider {
 public:
     glm::vec2 size2D{1.0f};
     void VisitFields(FieldVisitor& v) override;
     bool Is2D() const override { return true; }
 };
 
-class CircleCollider2D : public Collider {
+class CircleCollider2D final : public Collider {
 public:
     float radius = 0.5f;
     void VisitFields(FieldVisitor& v) override;
