@@ -10,7 +10,7 @@ class GameSystem;
 
 // Scene description of one game state. The systems are components on the object's direct
 // children, in child order; an inactive child contributes nothing.
-class GameStateSetuper : public Engine::Component {
+class GameStateSetuper final : public Engine::Component {
 public:
     EGamestate Type() const { return type; }
     bool IsRestarting() const { return isRestarting; }

@@ -14,7 +14,7 @@ class SceneObject;
 
 // The root of a garage template: it picks the items a round shows, prices them and opens its
 // door; MoveCamera ends the round with a flight to the end pose and a restart.
-class Garage : public Engine::Component {
+class Garage final : public Engine::Component {
 public:
     // Once, right after the template was copied into the scene. A template with fewer good or
     // bad candidates than its counts ask for shows every candidate of that kind.
