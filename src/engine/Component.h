@@ -76,9 +76,10 @@ public:
     bool HasStarted() const { return started_; }
 
     // The per-frame passes a component's class takes part in: a class that does not define
-    // Update (or FixedUpdate) is left out of that pass. Known from the class where it is made
-    // (AddComponent<T>, the registry's factories); any other component takes part in both.
-    enum EPhase : uint8_t { UpdatePhase = 1, FixedUpdatePhase = 2, AllPhases = 3 };
+    // Update (or FixedUpdate) is left out of that pass, and one without an OnDestroy is not
+    // called at its destruction (a scene load destroys hundreds). Known from the class where it is
+    // made (AddComponent<T>, the registry's factories); any other component takes part in all.
+    enum EPhase : uint8_t { UpdatePhase = 1, FixedUpdatePhase = 2, DestroyPhase = 4, AllPhases = 7 };
     uint8_t Phases() const { return phases_; }
     template <class T>
     static constexpr uint8_t PhasesOf();
@@ -122,6 +123,11 @@ constexpr uint8_t Component::PhasesOf() {
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Phase>) phases |= FixedUpdatePhase;
     } else {
         phases |= FixedUpdatePhase;
+    }
+    if constexpr (requires { &T::OnDestroy; }) {
+        if constexpr (!std::is_same_v<decltype(&T::OnDestroy), Phase>) phases |= DestroyPhase;
+    } else {
+        phases |= DestroyPhase;
     }
     return phases;
 }

@@ -163,7 +163,8 @@ void World::DestroyRecursive(SceneObject& object) {
 
 void World::DestroyComponent(Component& component) {
     if (!component.IsAlive()) return;
-    if (component.awoken_) Guard::Run(component, "OnDestroy", [&] { component.OnDestroy(); });
+    if (component.awoken_ && (component.phases_ & Component::DestroyPhase))
+        Guard::Run(component, "OnDestroy", [&] { component.OnDestroy(); });
     // After OnDestroy: a routine it starts must not outlive the component's memory.
     routines_->StopAll(component);
     component.Kill();

@@ -441,11 +441,17 @@ struct TickingToo : Ticking {};  // defines it through its base
 class Secretive : public Component {
     void Update() override {}  // cannot be named from outside: taken to define it
 };
+struct Tidy : Component {
+    void OnDestroy() override {}
+};
+struct TidyToo : Tidy {};
 static_assert(Component::PhasesOf<Plain>() == 0);
 static_assert(Component::PhasesOf<Ticking>() == Component::UpdatePhase);
 static_assert(Component::PhasesOf<Stepping>() == Component::FixedUpdatePhase);
 static_assert(Component::PhasesOf<TickingToo>() == Component::UpdatePhase);
 static_assert(Component::PhasesOf<Secretive>() == Component::UpdatePhase);
+static_assert(Component::PhasesOf<Tidy>() == Component::DestroyPhase);
+static_assert(Component::PhasesOf<TidyToo>() == Component::DestroyPhase);
 }  // namespace
 
 // Components waiting for their Start are passed by while nothing changes; any change of activity
