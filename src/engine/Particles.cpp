@@ -20,12 +20,17 @@ namespace {
 IAudioBackend* audioBackend = nullptr;
 bool audioMuted = false;
 
+// x's fractional part, for x >= 0: the same bits as fmod(x, 1), for a tenth of its cost.
+double Fraction(double x) {
+    return x - std::floor(x);
+}
+
 // The fractional parts of the plastic number's powers: a two-dimensional sequence that covers
 // the unit square evenly at any length, with no generator to draw from.
 glm::vec2 EvenPoint(uint32_t index) {
     constexpr double a1 = 0.7548776662466927, a2 = 0.5698402909980532;
     const double n = double(index) + 0.5;
-    return {float(std::fmod(n * a1, 1.0)), float(std::fmod(n * a2, 1.0))};
+    return {float(Fraction(n * a1)), float(Fraction(n * a2))};
 }
 
 float GameDelta(const Component& c) {
@@ -136,8 +141,7 @@ void ParticleEffect::Play() {
         }
         const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
         const glm::vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
-        const double turns = (double(i) + 0.5) * 0.6180339887498949;
-        const float golden = float(turns - std::floor(turns));  // the same as fmod(turns, 1), for a tenth of its cost
+        const float golden = float(Fraction((double(i) + 0.5) * 0.6180339887498949));
         const float pace = 1.0f - glm::clamp(speedSpread, 0.0f, 1.0f) * golden;
         Particle p;
         p.position = origin;

@@ -44,18 +44,20 @@ std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
     return it == Get().components.end() ? nullptr : it->second();
 }
 
-std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type, size_t& size) {
+namespace {
+const Tables::Maker* MakerOf(const std::type_info& type) {
     Tables& t = Get();
-    const Tables::Maker* maker = nullptr;
-    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) {
-        maker = seen->second;
-    } else {
-        auto it = t.componentsByType.find(type);
-        if (it == t.componentsByType.end()) return nullptr;
-        maker = &it->second;
-        t.factoryAt.emplace(&type,
-                            maker);  // map nodes stay put; a new registration assigns in place
-    }
+    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return seen->second;
+    const auto it = t.componentsByType.find(type);
+    if (it == t.componentsByType.end()) return nullptr;
+    t.factoryAt.emplace(&type, &it->second);  // map nodes stay put; a new registration assigns in place
+    return &it->second;
+}
+}  // namespace
+
+std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type, size_t& size) {
+    const Tables::Maker* maker = MakerOf(type);
+    if (!maker) return nullptr;
     size = maker->size;
     return maker->factory();
 }
@@ -66,12 +68,8 @@ std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type)
 }
 
 size_t SizeOf(const std::type_info& type) {
-    Tables& t = Get();
-    if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return seen->second->size;
-    const auto it = t.componentsByType.find(type);
-    if (it == t.componentsByType.end()) return 0;
-    t.factoryAt.emplace(&type, &it->second);
-    return it->second.size;
+    const Tables::Maker* maker = MakerOf(type);
+    return maker ? maker->size : 0;
 }
 
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {

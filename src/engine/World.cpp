@@ -1,9 +1,9 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <utility>
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Guard.h"

@@ -148,13 +148,11 @@ private:
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
     // Execution order, then creation order: a total order, so sorting needs no stable
-    // (allocating) variant.
-    static bool RunsBefore(const Component* a, const Component* b) {
-        return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
-    }
-    // The same as a function object: the sorts and merges inline it instead of calling a pointer.
+    // (allocating) variant. A function object, so the sorts and merges inline it.
     struct RunsBeforeOrder {
-        bool operator()(const Component* a, const Component* b) const { return RunsBefore(a, b); }
+        bool operator()(const Component* a, const Component* b) const {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+        }
     };
     void AttachRoot(std::unique_ptr<SceneObject> root);
     template <class Visit>

@@ -109,7 +109,7 @@ void CameraFraming::VisitFields(Engine::FieldVisitor& v) {
     v("_easeRate", _easeRate);
 }
 
-Engine::Rect CameraFraming::FreeArea() const {
+Engine::Rect CameraFraming::FreeArea() {
     const glm::vec2 canvas = Engine::World::Current().GetScreen().CanvasSize();
     Bounds2 free{0.0f, canvas.y};
     // Each widget's placement and the shift from the objects without a rect above it, worked out

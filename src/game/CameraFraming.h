@@ -42,7 +42,7 @@ private:
     static constexpr int kFramesBetweenLooks = 15;
     void Refit(bool snap);
     // The free area of the canvas now, in reference pixels.
-    Engine::Rect FreeArea() const;
+    Engine::Rect FreeArea();
     // The shown items' box in the picture as composed for the reference screen; false if none.
     // Takes the shell's box too.
     bool ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box);
@@ -99,7 +99,7 @@ private:
         bool changed = false;  // in this look
     };
     std::vector<Widget> widgets_;
-    mutable std::vector<Placed> placements_;
-    mutable glm::vec2 placedCanvas_{0.0f};
+    std::vector<Placed> placements_;
+    glm::vec2 placedCanvas_{0.0f};
     std::vector<MeshBox> itemMeshes_, shellMeshes_;
 };

@@ -107,22 +107,10 @@ TEST_F(TransformTest, AWorldPoseReadBeforeAChangeFollowsIt) {
         std::function<void(TransformTest&)> change;
     };
     const Case cases[] = {
-        {"own position",
-         [](TransformTest& t) {
-             t.child->GetTransform().SetLocalPosition({1, 0, 0});
-         }},
-        {"parent's rotation",
-         [](TransformTest& t) {
-             t.parent->GetTransform().SetLocalEulerAngles({0, 30, 0});
-         }},
-        {"grandparent's scale",
-         [](TransformTest& t) {
-             t.grandparent->GetTransform().SetLocalScale({2, 3, 2});
-         }},
-        {"a world position",
-         [](TransformTest& t) {
-             t.child->GetTransform().SetPosition({0, 2, 5});
-         }},
+        {"own position", [](TransformTest& t) { t.child->GetTransform().SetLocalPosition({1, 0, 0}); }},
+        {"parent's rotation", [](TransformTest& t) { t.parent->GetTransform().SetLocalEulerAngles({0, 30, 0}); }},
+        {"grandparent's scale", [](TransformTest& t) { t.grandparent->GetTransform().SetLocalScale({2, 3, 2}); }},
+        {"a world position", [](TransformTest& t) { t.child->GetTransform().SetPosition({0, 2, 5}); }},
         {"a new parent, local pose kept",
          [](TransformTest& t) { t.child->SetParent(t.aunt, false); }},
         {"a new parent, world pose kept",

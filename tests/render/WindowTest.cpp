@@ -140,9 +140,25 @@ protected:
     Engine::Rect PixelRect(const char* path) {
         Engine::SceneObject* object = World().Find(path);
         EXPECT_NE(object, nullptr) << path;
-        Engine::Rect r = object->GetComponent<Engine::UiRect>()->ScreenRect();
+        return PixelRect(*object);
+    }
+    Engine::Rect PixelRect(const Engine::SceneObject& object) {
+        Engine::Rect r = object.GetComponent<Engine::UiRect>()->ScreenRect();
         float scale = World().GetScreen().CanvasScale();
         return {r.min * scale, r.max * scale};
+    }
+    // The i-th of a row of red 200-pixel boxes along the top of `canvas`.
+    Engine::Image* RedBox(Engine::SceneObject* canvas, size_t i, const char* name) {
+        Engine::SceneObject* object = World().CreateObject(name, canvas);
+        object->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {150.0f + 300.0f * i, 300.0f}, {200.0f, 200.0f});
+        Engine::Image* image = object->AddComponent<Engine::Image>();
+        image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        return image;
+    }
+    // The colour a picture shows at a fraction of a widget's rectangle (x right, y down).
+    vec4 ColourIn(const Picture& picture, const Engine::SceneObject& widget, vec2 fraction) {
+        const Engine::Rect r = PixelRect(widget);
+        return picture.At(r.min + fraction * r.Size());
     }
     vec2 PixelOf(const char* path) {
         vec2 reference = Engine::Camera::Main()->WorldToScreenPoint(World().Find(path)->GetTransform().Position());
@@ -356,10 +372,7 @@ TEST_F(WindowTest, FillMethodsCutTheImage) {
     canvas->AddComponent<Engine::Canvas>();
     std::vector<Engine::Image*> images;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        Engine::SceneObject* object = World().CreateObject("Fill", canvas);
-        object->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {150.0f + 300.0f * i, 300.0f}, {200.0f, 200.0f});
-        Engine::Image* image = object->AddComponent<Engine::Image>();
-        image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        Engine::Image* image = RedBox(canvas, i, "Fill");
         image->fillMethod = cases[i].fill;
         image->fillAmount = cases[i].amount;
         images.push_back(image);
@@ -368,12 +381,10 @@ TEST_F(WindowTest, FillMethodsCutTheImage) {
     Picture picture = Shoot();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(testing::Message() << "fill " << int(cases[i].fill) << " amount " << cases[i].amount);
-        Engine::Rect r = images[i]->Owner().GetComponent<Engine::UiRect>()->ScreenRect();
-        float scale = World().GetScreen().CanvasScale();
-        auto at = [&](vec2 f) { return picture.At((r.min + f * r.Size()) * scale); };
-        EXPECT_LT(Distance(at(cases[i].filled), {1, 0, 0, 1}), 0.05f);
+        const Engine::SceneObject& box = images[i]->Owner();
+        EXPECT_LT(Distance(ColourIn(picture, box, cases[i].filled), {1, 0, 0, 1}), 0.05f);
         if (cases[i].empty.x >= 0.0f) {
-            EXPECT_GT(Distance(at(cases[i].empty), {1, 0, 0, 1}), 0.3f);
+            EXPECT_GT(Distance(ColourIn(picture, box, cases[i].empty), {1, 0, 0, 1}), 0.3f);
         }
     }
 }
@@ -394,11 +405,8 @@ TEST_F(WindowTest, TurnedWidgetsDrawTurnedAboutTheirCentre) {
     canvas->AddComponent<Engine::Canvas>();
     std::vector<Engine::Image*> images;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        Engine::SceneObject* object = World().CreateObject("Turned", canvas);
-        object->AddComponent<Engine::UiRect>()->Place({0.0f, 0.0f}, {150.0f + 300.0f * i, 300.0f}, {200.0f, 200.0f});
-        object->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, cases[i].degrees});
-        Engine::Image* image = object->AddComponent<Engine::Image>();
-        image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        Engine::Image* image = RedBox(canvas, i, "Turned");
+        image->Owner().GetTransform().SetLocalEulerAngles({0.0f, 0.0f, cases[i].degrees});
         image->fillMethod = Engine::EFill::Horizontal;
         image->fillAmount = 0.5f;
         images.push_back(image);
@@ -407,11 +415,9 @@ TEST_F(WindowTest, TurnedWidgetsDrawTurnedAboutTheirCentre) {
     Picture picture = Shoot();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(testing::Message() << "turned by " << cases[i].degrees);
-        Engine::Rect r = images[i]->Owner().GetComponent<Engine::UiRect>()->ScreenRect();
-        float scale = World().GetScreen().CanvasScale();
-        auto at = [&](vec2 f) { return picture.At((r.min + f * r.Size()) * scale); };
-        EXPECT_LT(Distance(at(cases[i].filled), {1, 0, 0, 1}), 0.05f);
-        EXPECT_GT(Distance(at(cases[i].empty), {1, 0, 0, 1}), 0.3f);
+        const Engine::SceneObject& box = images[i]->Owner();
+        EXPECT_LT(Distance(ColourIn(picture, box, cases[i].filled), {1, 0, 0, 1}), 0.05f);
+        EXPECT_GT(Distance(ColourIn(picture, box, cases[i].empty), {1, 0, 0, 1}), 0.3f);
     }
 }
 

@@ -4,8 +4,6 @@
 
 namespace Engine::detail {
 namespace {
-constexpr bool kPooled = kRecycleFreedMemory;
-
 // Size classes of 16 bytes up to 1 KiB; larger objects are rare and go to the general allocator.
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 1024;
@@ -20,7 +18,7 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 void* PoolAllocate(std::size_t size) {
-    if (!kPooled || size > kLargest) return ::operator new(size);
+    if (!kRecycleFreedMemory || size > kLargest) return ::operator new(size);
     const std::size_t sizeClass = ClassOf(size);
     if (FreeBlock* block = freeLists[sizeClass]) {
         freeLists[sizeClass] = block->next;
@@ -31,7 +29,7 @@ void* PoolAllocate(std::size_t size) {
 
 void PoolFree(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (!kPooled || size > kLargest) return ::operator delete(block);
+    if (!kRecycleFreedMemory || size > kLargest) return ::operator delete(block);
     const std::size_t sizeClass = ClassOf(size);
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = freeLists[sizeClass];

@@ -4,8 +4,6 @@
 // in bin upkeep at every free and every allocation. Here a freed block waits in a list of its
 // size and the next object of that size takes it back. Blocks are never returned to the system:
 // a game holds a scene of much the same size all its life. Main thread only, like the world.
-// Under AddressSanitizer every block comes from the general allocator, so a use after free of a
-// destroyed object is still found.
 #include <cstddef>
 #include <new>
 
@@ -28,8 +26,8 @@ inline constexpr bool kRecycleFreedMemory = true;
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 
-// For the small lists that every object of a scene holds (its components): a scene load frees
-// and makes hundreds of them at once, like the objects themselves.
+// For the small lists that every object of a scene holds (its components and children): a scene
+// load frees and makes hundreds of them at once, like the objects themselves.
 template <class T>
 struct PoolAllocator {
     using value_type = T;

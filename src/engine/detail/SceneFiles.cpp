@@ -847,11 +847,8 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
         found->second.written == written) {
         // Planned at the first copy, not at the first read: a run that never reloads pays nothing.
         Entry& entry = found->second;
-        if (!entry.planned) {
-            entry.plan = MakeClonePlan(entry.roots);
-            entry.planned = true;
-        }
-        return CloneTrees(entry.roots, &entry.plan);
+        if (!entry.plan) entry.plan = MakeClonePlan(entry.roots);
+        return CloneTrees(entry.roots, &*entry.plan);
     }
     if (found != entries_.end()) entries_.erase(found);
 
@@ -860,7 +857,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneCache::Read(const fs::path& file,
     // without its time changing; such a file is read again next time instead.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(2);
     if (!ec && written < settled)
-        entries_[key] = Entry{size, written, CloneTrees(roots), {}, false};
+        entries_[key] = Entry{size, written, CloneTrees(roots), std::nullopt};
     return roots;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,8 +87,7 @@ private:
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
         std::vector<std::unique_ptr<SceneObject>> roots;
-        ClonePlan plan;
-        bool planned = false;
+        std::optional<ClonePlan> plan;  // made at the first copy
     };
     std::map<std::string, Entry, std::less<>> entries_;
 };
