@@ -1,24 +1,16 @@
 #include "engine/Handle.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace Engine {
 namespace HandleTable {
 Slots slots;
-namespace {
-std::vector<uint32_t>& FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-}  // namespace
 
 Id Acquire(Object* target) {
-    std::vector<uint32_t>& free = FreeList();
     uint32_t index;
-    if (!free.empty()) {
-        index = free.back();
-        free.pop_back();
+    if (slots.freeHead != 0) {
+        index = slots.freeHead;
+        slots.freeHead = slots.at[index - 1].nextFree;
     } else {
         if (slots.count == slots.capacity) {
             const uint32_t capacity = slots.capacity ? 2 * slots.capacity : 256;
@@ -41,7 +33,8 @@ void Release(Id id) {
     if (s.version != id.version) return;
     s.target = nullptr;
     ++s.version;  // every outstanding handle now reads empty
-    FreeList().push_back(id.index);
+    s.nextFree = slots.freeHead;
+    slots.freeHead = id.index;
 }
 }  // namespace HandleTable
 

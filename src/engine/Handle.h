@@ -21,6 +21,7 @@ inline Object* Resolve(Id id);  // nullptr once released
 struct Slot {
     Object* target = nullptr;
     uint32_t version = 1;
+    uint32_t nextFree = 0;  // while released: the slot released before it, 0 at the end
 };
 // Slot i at slots[i - 1], so that a zero id is always the empty handle. Plain data, set up before
 // any code runs (handles made during static initialisation find it) and never torn down (handles
@@ -28,6 +29,7 @@ struct Slot {
 struct Slots {
     Slot* at = nullptr;
     uint32_t count = 0, capacity = 0;
+    uint32_t freeHead = 0;  // the slot released last, taken first; 0: none free
 };
 extern Slots slots;
 

@@ -156,22 +156,31 @@ void ParticleEffect::Play() {
 
 void ParticleEffect::Update() {
     const float dt = GameDelta(*this);
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+    // The settings are read once: a particle's floats could alias them, so the compiler would
+    // load every one of them again for each particle. The same operations in the same order.
+    const glm::vec3 fall = gravity * dt;
+    const bool dragged = drag > 0.0f;
+    const float kept = std::max(0.0f, 1.0f - drag * dt);
+    const float held = glm::clamp(fadeFrom, 0.0f, 0.99f);
+    const float fadeLength = 1.0f - held;
+    const glm::vec4 from = startColor, to = endColor;
+    Particle* const at = particles_.data();
+    size_t live = particles_.size();
+    for (size_t i = 0; i < live;) {
+        Particle& p = at[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = at[--live];
             continue;
         }
-        p.velocity += gravity * dt;
-        if (drag > 0.0f) p.velocity *= std::max(0.0f, 1.0f - drag * dt);
+        p.velocity += fall;
+        if (dragged) p.velocity *= kept;
         p.position += p.velocity * dt;
-        const float held = glm::clamp(fadeFrom, 0.0f, 0.99f);
-        const float fade = std::max(0.0f, (p.age / p.lifetime - held) / (1.0f - held));
-        p.color = glm::mix(startColor, endColor, fade) * p.tint;
+        const float fade = std::max(0.0f, (p.age / p.lifetime - held) / fadeLength);
+        p.color = glm::mix(from, to, fade) * p.tint;
         ++i;
     }
+    particles_.resize(live);
 }
 
 void ParticleEffect::Stop() { particles_.clear(); }

@@ -12,14 +12,10 @@ struct Tables {
     std::map<std::string, ComponentFactory, std::less<>> components;
     std::map<std::string, AssetFactory, std::less<>> assets;
     std::unordered_map<std::type_index, std::string> names;
-    struct Maker {
-        ComponentFactory factory;
-        size_t size = 0;
-    };
-    std::unordered_map<std::type_index, Maker> componentsByType;
+    std::unordered_map<std::type_index, ComponentMaker> componentsByType;
     // The same factories by the address of the class's type_info, which copies of trees ask for
     // once per component: that costs no hash of the class name.
-    std::unordered_map<const std::type_info*, const Maker*> factoryAt;
+    std::unordered_map<const std::type_info*, const ComponentMaker*> factoryAt;
 };
 Tables& Get() {
     static Tables tables;
@@ -30,7 +26,7 @@ Tables& Get() {
 void AddComponent(const std::string& name, std::type_index type, ComponentFactory factory,
                   size_t size) {
     Get().components[name] = factory;
-    Get().componentsByType[type] = {std::move(factory), size};
+    Get().componentsByType[type] = {factory, size};
     Get().names[type] = name;
 }
 
@@ -44,8 +40,7 @@ std::unique_ptr<Engine::Component> CreateComponent(const std::string& name) {
     return it == Get().components.end() ? nullptr : it->second();
 }
 
-namespace {
-const Tables::Maker* MakerOf(const std::type_info& type) {
+const ComponentMaker* MakerOf(const std::type_info& type) {
     Tables& t = Get();
     if (auto seen = t.factoryAt.find(&type); seen != t.factoryAt.end()) return seen->second;
     const auto it = t.componentsByType.find(type);
@@ -53,10 +48,9 @@ const Tables::Maker* MakerOf(const std::type_info& type) {
     t.factoryAt.emplace(&type, &it->second);  // map nodes stay put; a new registration assigns in place
     return &it->second;
 }
-}  // namespace
 
 std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type, size_t& size) {
-    const Tables::Maker* maker = MakerOf(type);
+    const ComponentMaker* maker = MakerOf(type);
     if (!maker) return nullptr;
     size = maker->size;
     return maker->factory();
@@ -68,7 +62,7 @@ std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type)
 }
 
 size_t SizeOf(const std::type_info& type) {
-    const Tables::Maker* maker = MakerOf(type);
+    const ComponentMaker* maker = MakerOf(type);
     return maker ? maker->size : 0;
 }
 

@@ -19,7 +19,7 @@ void StampPhases(Component& component);
 }
 
 namespace Registry {
-using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+using ComponentFactory = std::unique_ptr<Component> (*)();
 using AssetFactory = std::function<std::shared_ptr<ConfigAsset>()>;
 
 // `size`: sizeof the class, by which copies of trees tell its members from other memory (0:
@@ -36,6 +36,14 @@ std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr i
 const std::string& NameOf(std::type_index type);  // "" if unregistered
 // The size a component class was registered with; 0 if not given.
 size_t SizeOf(const std::type_info& type);
+struct ComponentMaker {
+    ComponentFactory factory = nullptr;
+    size_t size = 0;  // as registered; 0 if not given
+};
+// How a class's components are made, for copies that make many of the same classes and keep the
+// answer; nullptr if unregistered. It stays where it is (registering the class again assigns in
+// place).
+const ComponentMaker* MakerOf(const std::type_info& type);
 
 template <class T>
 void Component(const std::string& name) {

@@ -725,7 +725,8 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap, Fie
     }
 }
 
-std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap) {
+// `plan`, if given, lists the components in the order met here, each with its class's maker.
+std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap, const ClonePlan* plan) {
     auto copy = std::make_unique<SceneObject>(src.Name());
     copy->Reserve(src.Components().size(), src.ChildCount());
     remap.Add(src, *copy);
@@ -736,20 +737,24 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     t.SetLocalScale(src.GetTransform().LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
-        size_t size = 0;
-        auto made = Registry::CreateComponentOf(typeid(*c), size);
-        if (!made)
+        const size_t at = remap.Pairs().size();
+        const Registry::ComponentMaker* maker =
+            plan && at < plan->components.size() && plan->components[at].original == c.get()
+                ? plan->components[at].maker
+                : Registry::MakerOf(typeid(*c));
+        if (!maker)
             throw ContentError("cannot copy " + src.Path() + ": component class " +
                                typeid(*c).name() + " is not registered");
+        auto made = maker->factory();
         made->SetEnabled(c->Enabled());
         Component* raw = copy->AddComponent(std::move(made));
         remap.Add(*c, *raw);
-        remap.Pairs().push_back({c.get(), raw, size});
+        remap.Pairs().push_back({c.get(), raw, maker->size});
     }
     for (size_t i = 0; i < src.ChildCount(); ++i) {
         const SceneObject* child = src.Child(i);
         if (!child->IsAlive()) continue;
-        copy->AttachChild(CloneStructure(*child, remap));
+        copy->AttachChild(CloneStructure(*child, remap, plan));
     }
     return copy;
 }
@@ -783,7 +788,7 @@ void CopyComponentFields(Remap& remap, const ClonePlan* plan) {
 
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original) {
     Remap remap;
-    auto copy = CloneStructure(original, remap);
+    auto copy = CloneStructure(original, remap, nullptr);
     CopyComponentFields(remap, nullptr);
     return copy;
 }
@@ -793,7 +798,7 @@ std::vector<std::unique_ptr<SceneObject>> CloneTrees(
     Remap remap;
     std::vector<std::unique_ptr<SceneObject>> copies;
     copies.reserve(originals.size());
-    for (const auto& original : originals) copies.push_back(CloneStructure(*original, remap));
+    for (const auto& original : originals) copies.push_back(CloneStructure(*original, remap, plan));
     CopyComponentFields(remap, plan);
     return copies;
 }
@@ -808,7 +813,8 @@ void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& 
         ClonePlan::Entry entry{c.get(),
                                static_cast<const char*>(dynamic_cast<const void*>(c.get())),
                                plan.fields.size(), collector.fields.size()};
-        const size_t size = Registry::SizeOf(typeid(*c));
+        entry.maker = Registry::MakerOf(typeid(*c));
+        const size_t size = entry.maker ? entry.maker->size : 0;
         entry.byOffsets =
             size > 0 &&
             std::all_of(collector.fields.begin(), collector.fields.end(), [&](const FieldRef& f) {

@@ -18,6 +18,9 @@
 namespace Engine {
 class Resources;
 class ConfigAsset;
+namespace Registry {
+struct ComponentMaker;
+}
 }  // namespace Engine
 
 namespace Engine::detail {
@@ -66,6 +69,7 @@ struct ClonePlan {
         const char* base;             // start of the whole object the fields' offsets count from
         size_t first = 0, count = 0;  // its fields in `fields`
         bool byOffsets = false;       // every field is a member: copies find them by offset
+        const Registry::ComponentMaker* maker = nullptr;  // of its class; nullptr: unregistered
     };
     std::vector<Entry> components;
     std::vector<FieldRef> fields;
