@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
@@ -127,12 +128,18 @@ void MeshRenderer::Awake() {
 
 const Model* MeshRenderer::GetModel() const {
     if (model.empty()) return nullptr;
-    if (loadedModel_ != model) {
-        loadedModel_ = model;
+    if (!loadedModel_ || *loadedModel_ != model) {
         std::string error;
-        World* world = World::CurrentOrNull();
-        model_ = world ? Model::Shared(world->GetResources().AssetsRoot(), model, error) : nullptr;
-        if (!model_) Log::Error("{}: MeshRenderer: {}", Owner().Path(), world ? error : "no world to load a model in");
+        if (World* world = World::CurrentOrNull()) {
+            model_ = Model::Shared(world->GetResources().AssetsRoot(), model, error, &loadedModel_);
+        } else {
+            // Kept like the cache's spellings, so that this too is reported once per `model`.
+            static std::set<std::string, std::less<>> spellings;
+            loadedModel_ = &*spellings.emplace(model).first;
+            model_ = nullptr;
+            error = "no world to load a model in";
+        }
+        if (!model_) Log::Error("{}: MeshRenderer: {}", Owner().Path(), error);
     }
     return model_.get();
 }

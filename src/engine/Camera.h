@@ -101,7 +101,7 @@ public:
 
 private:
     mutable std::shared_ptr<const Model> model_;
-    mutable std::string loadedModel_;  // the `model` that model_ was looked up for
+    mutable const std::string* loadedModel_ = nullptr;  // the `model` model_ was looked up for
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <sstream>
 #include <string>
@@ -197,17 +198,23 @@ namespace {
 struct Request {
     std::string root, path;
 };
+// The paths tell requests apart within a character or two; the root, the same for nearly all,
+// is compared only where the paths are equal.
 struct RequestLess {
     using is_transparent = void;
     using View = std::pair<std::string_view, std::string_view>;
     static View Of(const Request& r) { return {r.root, r.path}; }
     static View Of(const View& v) { return v; }
-    bool operator()(const auto& a, const auto& b) const { return Of(a) < Of(b); }
+    bool operator()(const auto& a, const auto& b) const {
+        const View x = Of(a), y = Of(b);
+        if (const int byPath = x.second.compare(y.second)) return byPath < 0;
+        return x.first < y.first;
+    }
 };
 }  // namespace
 
 std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRoot, std::string_view path,
-                                           std::string& error) {
+                                           std::string& error, const std::string** spelling) {
     struct Entry {
         std::shared_ptr<const Model> model;
         std::string error;
@@ -216,26 +223,30 @@ std::shared_ptr<const Model> Model::Shared(const std::filesystem::path& assetsRo
     // rest of its Awake, so a request seen before goes straight to its entry.
     static std::map<Request, const Entry*, RequestLess> requests;
     const RequestLess::View request{assetsRoot.native(), path};
-    if (auto seen = requests.find(request); seen != requests.end()) {
-        error = seen->second->error;
-        return seen->second->model;
+    auto seen = requests.find(request);
+    if (seen == requests.end()) {
+        static std::map<std::string, Entry, std::less<>> cache;
+        static std::deque<Entry> refusals;  // one per refused spelling, so it is remembered too
+        const Entry* entry = nullptr;
+        const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+        if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+            entry = &refusals.emplace_back(Entry{nullptr, "the model path \"" + std::string(path) +
+                                                              "\" leaves the assets folder"});
+        } else {
+            const std::string key = (assetsRoot / relative).lexically_normal().string();
+            auto found = cache.find(key);
+            if (found == cache.end()) {
+                Entry loaded;
+                loaded.model = Load(key, loaded.error);
+                found = cache.emplace(key, std::move(loaded)).first;
+            }
+            entry = &found->second;
+        }
+        seen = requests.emplace(Request{assetsRoot.native(), std::string(path)}, entry).first;
     }
-    const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
-    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
-        error = "the model path \"" + std::string(path) + "\" leaves the assets folder";
-        return nullptr;
-    }
-    static std::map<std::string, Entry, std::less<>> cache;
-    const std::string key = (assetsRoot / relative).lexically_normal().string();
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        Entry entry;
-        entry.model = Load(key, entry.error);
-        found = cache.emplace(key, std::move(entry)).first;
-    }
-    requests.emplace(Request{assetsRoot.native(), std::string(path)}, &found->second);
-    error = found->second.error;
-    return found->second.model;
+    if (spelling) *spelling = &seen->first.path;
+    error = seen->second->error;
+    return seen->second->model;
 }
 
 std::shared_ptr<const Model> Model::Load(const std::filesystem::path& file, std::string& error) {

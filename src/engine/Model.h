@@ -57,9 +57,11 @@ public:
     static std::shared_ptr<const Model> Unpack(std::string_view bytes, std::string_view name, std::string& error);
     // The model at `path` below `assetsRoot`, read on first use and then shared for the rest of
     // the process (a failure too is remembered, so it is reported once per caller, not re-read).
-    // A path that would leave the assets root is refused.
+    // A path that would leave the assets root is refused. `spelling`, if given, receives the
+    // cache's own copy of `path`, kept for the rest of the process: a caller may compare its next
+    // path with that instead of keeping a copy of its own.
     static std::shared_ptr<const Model> Shared(const std::filesystem::path& assetsRoot, std::string_view path,
-                                               std::string& error);
+                                               std::string& error, const std::string** spelling = nullptr);
 
     // One material per sub-mesh with its MTL colour (transparent below full opacity), shared by
     // every renderer that shows the model with its own colours.

@@ -203,15 +203,74 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
     for (Component* c : awake) DestroyComponent(*c);
 }
 
-void World::SortByOrderKeepingPlace(std::vector<Component*>& list) {
-    // Each key is the execution order (flipped into unsigned order) over the place in the list.
-    orderKeys_.clear();
-    for (size_t i = 0; i < list.size(); ++i)
-        orderKeys_.push_back((uint64_t(uint32_t(list[i]->order_) ^ 0x80000000u) << 32) |
-                             uint32_t(i));
-    std::sort(orderKeys_.begin(), orderKeys_.end());
-    sortScratch_.assign(list.begin(), list.end());
-    for (size_t k = 0; k < orderKeys_.size(); ++k) list[k] = sortScratch_[uint32_t(orderKeys_[k])];
+void World::SortByOrderKeepingPlace(Component** first, Component** last) {
+    const size_t n = size_t(last - first);
+    if (n < 2) return;
+    // A scene has a handful of distinct execution orders: each goes to its own stretch of the
+    // list, counted first, so the sort is two passes. With many, a sort of keys: each the order
+    // (flipped into unsigned order) over the place in the list.
+    constexpr size_t kFew = 16;
+    int orders[kFew];
+    size_t starts[kFew];
+    size_t distinct = 0, seen = 0;
+    const auto find = [&](int order) {
+        if (orders[seen] == order) return seen;  // equal neighbours are the common case
+        for (size_t k = 0; k < distinct; ++k)
+            if (orders[k] == order) return seen = k;
+        return seen = distinct;
+    };
+    orders[0] = first[0]->order_;
+    starts[0] = 0;
+    distinct = 1;
+    for (Component** c = first; c != last; ++c) {
+        const size_t k = find((*c)->order_);
+        if (k == distinct) {
+            if (distinct == kFew) {
+                orderKeys_.clear();
+                for (size_t i = 0; i < n; ++i)
+                    orderKeys_.push_back((uint64_t(uint32_t(first[i]->order_) ^ 0x80000000u) << 32) | uint32_t(i));
+                std::sort(orderKeys_.begin(), orderKeys_.end());
+                sortScratch_.assign(first, last);
+                for (size_t i = 0; i < n; ++i) first[i] = sortScratch_[uint32_t(orderKeys_[i])];
+                return;
+            }
+            orders[distinct] = (*c)->order_;
+            starts[distinct++] = 0;
+        }
+        ++starts[k];
+    }
+    if (distinct == 1) return;
+    // Counts into starts, in ascending order of the orders.
+    size_t rank[kFew];
+    for (size_t k = 0; k < distinct; ++k) rank[k] = k;
+    std::sort(rank, rank + distinct, [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+    size_t at = 0;
+    for (size_t r = 0; r < distinct; ++r) {
+        const size_t count = starts[rank[r]];
+        starts[rank[r]] = at;
+        at += count;
+    }
+    sortScratch_.assign(first, last);
+    for (Component* c : sortScratch_) first[starts[find(c->order_)]++] = c;
+}
+
+void World::SortInRunOrder(Component** first, Component** last) {
+    // Equal orders stay in list order, which is creation order but where an Awake woke others
+    // while its own list was being woken: those few are moved into place one by one, unless
+    // there are many.
+    SortByOrderKeepingPlace(first, last);
+    size_t budget = 4 * size_t(last - first);
+    for (Component** i = first + (first != last); i < last; ++i) {
+        Component* c = *i;
+        Component** j = i;
+        for (; j > first && RunsBeforeOrder()(c, *(j - 1)); --j) *j = *(j - 1);
+        *j = c;
+        if (size_t(i - j) > budget) {
+            std::sort(first, last, RunsBeforeOrder());
+            return;
+        }
+        budget -= size_t(i - j);
+    }
 }
 
 void World::Destroy(SceneObject* object) {
@@ -264,8 +323,7 @@ void World::AwakeAndQueue(std::vector<Component*>& woken) {
         c->sequence_ = nextSequence_++;
     }
     // The sequence follows the list, so this is the list sorted stably by execution order.
-    if (!std::is_sorted(woken.begin(), woken.end(), RunsBeforeOrder()))
-        std::sort(woken.begin(), woken.end(), RunsBeforeOrder());
+    SortByOrderKeepingPlace(woken);
     for (Component* c : woken) {
         if (!c->IsAlive() || c->awoken_ || !c->owner_->ActiveInHierarchy()) continue;
         c->awoken_ = true;
@@ -311,8 +369,7 @@ void World::RunPendingStarts() {
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
         // A scene load queues its components already in order.
-        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder()))
-            std::sort(startBatch_.begin(), startBatch_.end(), RunsBeforeOrder());
+        SortInRunOrder(startBatch_.data(), startBatch_.data() + startBatch_.size());
         for (size_t i = 0; i < startBatch_.size(); ++i) {
             Component* c = startBatch_[i];
             if (!c->IsAlive() || c->started_) continue;
@@ -341,8 +398,7 @@ void World::RebuildCallLists() {
     liveDirty_ = false;
     if (woken == live_.end()) return;
     // Those awoken together joined in order; only several wakes in one frame need a sort.
-    if (!std::is_sorted(woken, live_.end(), RunsBeforeOrder()))
-        std::sort(woken, live_.end(), RunsBeforeOrder());
+    SortInRunOrder(&*woken, live_.data() + live_.size());
     const auto from = std::upper_bound(live_.begin(), woken, *woken, RunsBeforeOrder());
     const Component* first = *woken;
     merged_.assign(from, live_.end());

@@ -144,7 +144,11 @@ private:
     void DestroyRecursive(SceneObject& object);
     void DestroyInOrder(const std::vector<SceneObject*>& trees);  // OnDestroy by execution order
     // Sorts by execution order, ties keeping their places, without the buffer a stable sort takes.
-    void SortByOrderKeepingPlace(std::vector<Component*>& list);
+    void SortByOrderKeepingPlace(std::vector<Component*>& list) { SortByOrderKeepingPlace(list.data(), list.data() + list.size()); }
+    void SortByOrderKeepingPlace(Component** first, Component** last);
+    // Into RunsBeforeOrder, the same as std::sort by it; in about linear time for lists that are
+    // nearly in creation order already, as the ones the world sorts are.
+    void SortInRunOrder(Component** first, Component** last);
     void DestroyComponent(Component& component);  // OnDestroy if awake, then handles empty
     void DestroyRemnants(SceneObject& object, bool insideDead);
     // Execution order, then creation order: a total order, so sorting needs no stable

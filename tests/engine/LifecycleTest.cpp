@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CountingAllocator.h"
@@ -245,6 +246,54 @@ TEST_F(LifecycleTest, ComponentsJoiningInBatchesUpdateInExecutionOrderThenCreati
     tw.Frame(0.02);
     EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"lateMinus5.Update", "sys.Update", "later0.Update",
                                                          "later10.Update", "boot.Update", "late500.Update"}));
+}
+
+// An Awake that opens a panel wakes the panel's components in the middle of its own list: they
+// join the call lists before the rest of that list, yet run after the ones created before them.
+TEST_F(LifecycleTest, ComponentsWokenByAnAwakeStillRunInExecutionThenCreationOrder) {
+    struct Opener : Recorder<0> {
+        void Awake() override {
+            Recorder<0>::Awake();
+            World::Current().Find("Panel")->SetActive(true);
+        }
+    };
+    Registry::Component<Opener>("Opener");
+    LoadScene(R"({"objects": [
+      {"name": "A", "components": [{"type": "Rec10", "fields": {"tag": "a10"}},
+                                   {"type": "Opener", "fields": {"tag": "opener"}},
+                                   {"type": "Rec0", "fields": {"tag": "a0"}}]},
+      {"name": "B", "components": [{"type": "Rec0", "fields": {"tag": "b0"}}]},
+      {"name": "Panel", "active": false, "components": [{"type": "Rec10", "fields": {"tag": "p10"}},
+                                                        {"type": "Rec0", "fields": {"tag": "p0"}}]}
+    ]})");
+    tw.Frame(0.02);
+    calls.clear();
+    tw.Frame(0.02);
+    EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"opener.Update", "a0.Update", "b0.Update", "p0.Update",
+                                                         "a10.Update", "p10.Update"}));
+}
+
+// More distinct execution orders than the counting sort keeps apart take the general sort.
+TEST_F(LifecycleTest, ManyDistinctExecutionOrdersStillRunInOrder) {
+    SceneObject* object = tw.World().CreateObject("Many");
+    std::vector<std::string> expected;
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        // Added from the highest order down, each twice.
+        ((object->AddComponent<Recorder<40 - 2 * I>>()->tag = "r" + std::to_string(40 - 2 * I) + "a"), ...);
+        ((object->AddComponent<Recorder<40 - 2 * I>>()->tag = "r" + std::to_string(40 - 2 * I) + "b"), ...);
+        ((expected.push_back("r" + std::to_string(2 + 2 * I) + "a.Update"),
+          expected.push_back("r" + std::to_string(2 + 2 * I) + "b.Update")), ...);
+    }(std::make_integer_sequence<int, 20>{});
+    tw.Frame(0.02);
+    calls.clear();
+    tw.Frame(0.02);
+    EXPECT_EQ(Only(".Update"), expected);
+    calls.clear();
+    tw.World().Destroy(object);
+    tw.Frame(0.02);
+    ASSERT_EQ(Only(".OnDestroy").size(), expected.size());
+    EXPECT_EQ(Only(".OnDestroy").front(), "r2a.OnDestroy");
+    EXPECT_EQ(Only(".OnDestroy").back(), "r40b.OnDestroy");
 }
 
 // The call lists are rebuilt for newcomers without sweeping out the dead, which stay in them
