@@ -67,9 +67,12 @@ void RoutineRunner::Stop(RoutineId id) {
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
+    // Every destroyed component comes here and few run routines: the sweep waits for one that
+    // does (the rest that are done go at the next sweep, each when its own owner goes at latest).
+    bool any = false;
     for (auto& e : entries_)
-        if (e.owner == &owner) e.done = true;
-    Sweep();
+        if (e.owner == &owner) any = e.done = true;
+    if (any) Sweep();
 }
 
 // Frames are destroyed only while no routine body runs: a routine may stop itself.

@@ -196,7 +196,8 @@ void CollectAwake(SceneObject& object, std::vector<Component*>& out) {
 // trees that go together run in ascending order. What those calls add is swept up afterwards by
 // DestroyRecursive.
 void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
-    std::vector<Component*> awake;
+    const NestedLists::Taken taken(destroyLists_);
+    std::vector<Component*>& awake = *taken;
     for (SceneObject* tree : trees)
         if (tree->IsAlive()) CollectAwake(*tree, awake);
     SortByOrderKeepingPlace(awake);
@@ -345,15 +346,9 @@ void World::OnComponentAdded(Component& component) {
 }
 
 void World::OnActivated(SceneObject& object) {
-    // A panel that opens wakes its whole subtree: the list it gathers keeps its buffer for the
-    // next activation at this depth.
-    if (wakeDepth_ == wakeLists_.size()) wakeLists_.push_back(std::make_unique<std::vector<Component*>>());
-    std::vector<Component*>& woken = *wakeLists_[wakeDepth_];
-    struct Level {
-        size_t& depth;
-        ~Level() { --depth; }
-    } level{++wakeDepth_};
-    woken.clear();
+    // A panel that opens wakes its whole subtree.
+    const NestedLists::Taken taken(wakeLists_);
+    std::vector<Component*>& woken = *taken;
     WakeTree(object, woken);
     AwakeAndQueue(woken);
 }

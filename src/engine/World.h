@@ -191,9 +191,33 @@ private:
     std::vector<Component*> merged_;  // the rebuild's buffer, kept so that it allocates once
     std::vector<uint64_t> orderKeys_;  // SortByOrderKeepingPlace's buffers, likewise
     std::vector<Component*> sortScratch_;
-    // OnActivated's lists of what wakes, one a level: an Awake may activate more objects.
-    std::vector<std::unique_ptr<std::vector<Component*>>> wakeLists_;
-    size_t wakeDepth_ = 0;
+    // Lists of components a walk gathers before it calls them, one a level of nesting (an Awake
+    // may activate more objects, an OnDestroy destroy more), each keeping its buffer for the
+    // next walk at its level.
+    class NestedLists {
+    public:
+        class Taken {
+        public:
+            explicit Taken(NestedLists& owner) : owner_(owner) {
+                if (owner.depth_ == owner.lists_.size()) owner.lists_.push_back(std::make_unique<std::vector<Component*>>());
+                list_ = owner.lists_[owner.depth_++].get();
+                list_->clear();
+            }
+            ~Taken() { --owner_.depth_; }
+            Taken(const Taken&) = delete;
+            Taken& operator=(const Taken&) = delete;
+            std::vector<Component*>& operator*() const { return *list_; }
+
+        private:
+            NestedLists& owner_;
+            std::vector<Component*>* list_;
+        };
+
+    private:
+        std::vector<std::unique_ptr<std::vector<Component*>>> lists_;
+        size_t depth_ = 0;
+    };
+    NestedLists wakeLists_, destroyLists_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> startWaiting_;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "AnalyticsFixture.h"
 #include "analytics/GA.h"
 #include "analytics/sdk/GameAnalyticsSdk.h"
+#include "engine/Platform.h"
 
 namespace {
 
@@ -43,6 +45,32 @@ TEST_F(GATest, EventBeforeInitializationIsRefused) {
     GA::LevelStart("Small(Clone)");
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(GameAnalyticsSdk::EventsFile()));
+}
+
+// The events file's name is kept between events: a new data folder must still get the next one,
+// and a file that cannot be written is reported, not passed over.
+TEST_F(GATest, EventsFollowTheDataFolderAndAFailedAppendIsReported) {
+    LoadGameScene({"GA"});
+    const std::filesystem::path first = Engine::Platform::DataDir();
+    GA::LevelStart("Small(Clone)");
+    const std::filesystem::path second = first / "other";
+    Engine::Platform::SetDataDir(second);
+    GA::LevelStart("Big(Clone)");
+    EXPECT_EQ(GameAnalyticsSdk::EventsFile(), second / "game-analytics-events.jsonl");
+    const auto lines = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::vector<std::string> names;
+        for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line).at("progression01"));
+        return names;
+    };
+    EXPECT_EQ(lines(first / "game-analytics-events.jsonl"), std::vector<std::string>{"Small(Clone)"});
+    EXPECT_EQ(lines(second / "game-analytics-events.jsonl"), std::vector<std::string>{"Big(Clone)"});
+
+    std::filesystem::remove(GameAnalyticsSdk::EventsFile());
+    std::filesystem::create_directory(GameAnalyticsSdk::EventsFile());  // where the file should be
+    GA::LevelEndWin("Big(Clone)");
+    EXPECT_TRUE(log.Contains("Game analytics could not append to"));
+    Engine::Platform::SetDataDir(first);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "analytics/sdk/GameAnalyticsSdk.h"
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -43,8 +43,16 @@ const char* StatusName(EProgressionStatus status) {
     return "Unknown";
 }
 
-std::filesystem::path EventsFile() {
-    return Engine::Platform::DataDir() / "game-analytics-events.jsonl";
+// Two events a round: the file's name is made again only when the data folder changes.
+const std::filesystem::path& EventsFile() {
+    static std::string madeFor;
+    static std::filesystem::path file;
+    const std::filesystem::path& dir = Engine::Platform::DataDir();
+    if (file.empty() || dir.native() != madeFor) {
+        madeFor = dir.native();
+        file = dir / "game-analytics-events.jsonl";
+    }
+    return file;
 }
 
 void AddProgressionEvent(EProgressionStatus status, std::string_view progression01) {
@@ -59,13 +67,17 @@ void AddProgressionEvent(EProgressionStatus status, std::string_view progression
     line["status"] = StatusName(status);
     line["progression01"] = std::string(progression01);
     line["utc"] = Engine::Platform::UtcNowSeconds();
+    std::string text = line.dump();
+    text += '\n';
 
-    const auto file = EventsFile();
+    const std::filesystem::path& file = EventsFile();
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::app);
-    out << line.dump() << '\n';
-    if (!out) Engine::Log::Error("Game analytics could not append to {0}", file.string());
+    std::filesystem::create_directories(Engine::Platform::DataDir(), error);
+    // A C stream: a file stream costs more to open than the line costs to write.
+    std::FILE* out = std::fopen(file.c_str(), "ab");
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) Engine::Log::Error("Game analytics could not append to {0}", file.string());
 }
 
 void ResetForTests() {

@@ -15,7 +15,7 @@ int InitializeCount();  // how often Initialize ran in this process
 // Refused, with an error line, before Initialize.
 void AddProgressionEvent(EProgressionStatus status, std::string_view progression01);
 const char* StatusName(EProgressionStatus status);
-std::filesystem::path EventsFile();  // <data folder>/game-analytics-events.jsonl
+const std::filesystem::path& EventsFile();  // <data folder>/game-analytics-events.jsonl
 
 void ResetForTests();  // test isolation only: back to never initialised
 
