@@ -206,7 +206,9 @@ void World::DestroyInOrder(const std::vector<SceneObject*>& trees) {
 
 void World::SortByOrderKeepingPlace(Component** first, Component** last) {
     const size_t n = size_t(last - first);
-    if (n < 2) return;
+    // Most lists (a button's, a panel's) come in order already.
+    if (std::is_sorted(first, last, [](const Component* a, const Component* b) { return a->order_ < b->order_; }))
+        return;
     // A scene has a handful of distinct execution orders: each goes to its own stretch of the
     // list, counted first, so the sort is two passes. With many, a sort of keys: each the order
     // (flipped into unsigned order) over the place in the list.
@@ -259,6 +261,7 @@ void World::SortInRunOrder(Component** first, Component** last) {
     // Equal orders stay in list order, which is creation order but where an Awake woke others
     // while its own list was being woken: those few are moved into place one by one, unless
     // there are many.
+    if (std::is_sorted(first, last, RunsBeforeOrder())) return;
     SortByOrderKeepingPlace(first, last);
     size_t budget = 4 * size_t(last - first);
     for (Component** i = first + (first != last); i < last; ++i) {

@@ -179,6 +179,7 @@ void CameraFraming::AddMeshes(const glm::mat4& viewProjection, std::vector<MeshB
 
 bool CameraFraming::ItemsInPicture(const Engine::Camera& camera, Engine::Rect& box) {
     const glm::mat4 viewProjection = ReferenceViewProjection(camera);
+    lookedProjection_ = viewProjection;
     bool any = false;
     AddMeshes(viewProjection, itemMeshes_, box, any);
     shellBox_ = {};
@@ -226,7 +227,8 @@ void CameraFraming::Refit(bool snap) {
     // both when anything opened or closed, and every few frames for what changes without that
     // (a text filled in, a fade).
     const uint64_t activity = Engine::Component::ActivityVersion();
-    const bool everything = snap || activity != activitySeen_ || ++framesSinceLook_ >= kFramesBetweenLooks;
+    const bool periodic = ++framesSinceLook_ >= kFramesBetweenLooks;
+    const bool everything = snap || activity != activitySeen_ || periodic;
     const Engine::SceneObject* ui = _canvas.Get();
     const bool widgetsMoved = everything || (ui && ui->GetTransform().SubtreePoseVersion() > posesMark_);
     Garage* garage = RoundGarage(everything);  // a new garage's arrival changes the activity
@@ -238,9 +240,12 @@ void CameraFraming::Refit(bool snap) {
                std::any_of(shellMeshes_.begin(), shellMeshes_.end(),
                            [&](const MeshBox& mesh) { return mesh.mesh->GetTransform().PoseVersion() > posesMark_; });
     };
-    const bool itemsMoved = everything || garage != lookedGarage_.Get() ||
+    // What changes the items' picture without moving anything (the camera's lens) is looked for
+    // every few frames: the picture is projected again only if the projection differs.
+    const bool itemsMoved = snap || activity != activitySeen_ || garage != lookedGarage_.Get() ||
                             camera->Owner().GetTransform().PoseVersion() > posesMark_ ||
-                            (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_) || shellMoved();
+                            (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_) ||
+                            shellMoved() || (periodic && ReferenceViewProjection(*camera) != lookedProjection_);
     if (widgetsMoved || itemsMoved) {
         posesMark_ = Engine::Transform::ObservePoses();
         activitySeen_ = activity;

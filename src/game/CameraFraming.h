@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <glm/fwd.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -76,6 +77,7 @@ private:
     bool anyItems_ = false;
     glm::vec4 wanted_{0.0f};
     Engine::Ref<Garage> lookedGarage_;  // the garage whose items items_ holds
+    glm::mat4 lookedProjection_{0.0f};  // the camera's reference view and projection items_ was seen by
     Engine::Rect shellBox_;
     bool shellShown_ = false;
 

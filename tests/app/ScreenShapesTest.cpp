@@ -195,4 +195,16 @@ TEST(ScreenShapes, TheNextRoundIsFramedAsTheFirst) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(second.frame[i], first.frame[i], 1e-3f) << i;
 }
 
+// A lens change with nothing moving (a zoom written straight to the camera) still has the
+// picture fitted again within a few frames, the items kept clear of the cards.
+TEST(ScreenShapes, ALensChangeAloneIsFramedAgain) {
+    Round round(kShapes[2]);
+    const View before = ChoiceView(round);
+    Engine::Camera* camera = Engine::Camera::Main();
+    camera->fieldOfView *= 0.8f;  // the items grow: the picture must shrink to keep them clear
+    round.Driver().Seconds(2.5);
+    EXPECT_LT(camera->frame.z, before.frame.z - 1e-3f);
+    round.ExpectClearView("a narrower lens");
+}
+
 }  // namespace
