@@ -598,6 +598,11 @@ void Assign(const void* from, void* to) {
     *static_cast<T*>(to) = *static_cast<const T*>(from);
 }
 
+// Out of line: inlined, a string's copy makes every other case of CopyAt pay for its registers.
+[[gnu::noinline]] void AssignString(const void* from, void* to) {
+    Assign<std::string>(from, to);
+}
+
 // One field into the same member of another object of the same class.
 void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& scratch,
             size_t depth) {
@@ -614,7 +619,7 @@ void CopyAt(const FieldRef& from, void* to, const Remap& remap, FieldScratch& sc
         case FieldKind::Double:
             return Assign<double>(from.ptr, to);
         case FieldKind::String:
-            return Assign<std::string>(from.ptr, to);
+            return AssignString(from.ptr, to);
         case FieldKind::Vec2:
             return Assign<glm::vec2>(from.ptr, to);
         case FieldKind::Vec3:
