@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -138,10 +139,20 @@ namespace detail {
 // their canonical type_infos are the same object, and telling them apart is one comparison
 // rather than a comparison of their names.
 const std::type_info& CanonicalTypeOf(const std::type_info& type);
+// Constant-initialised, so that reading it needs no guard and the lookups below stay small
+// enough to be inlined; filled at the first lookup of the class.
+template <class T>
+inline std::atomic<const std::type_info*> canonicalType{nullptr};
+template <class T>
+[[gnu::noinline]] const std::type_info* FillCanonicalType() {
+    const std::type_info* canonical = &CanonicalTypeOf(typeid(T));
+    canonicalType<T>.store(canonical, std::memory_order_release);
+    return canonical;
+}
 template <class T>
 const std::type_info* CanonicalType() {
-    static const std::type_info* const canonical = &CanonicalTypeOf(typeid(T));
-    return canonical;
+    const std::type_info* known = canonicalType<T>.load(std::memory_order_acquire);
+    return known ? known : FillCanonicalType<T>();
 }
 
 template <class T>
@@ -173,11 +184,21 @@ std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& 
 // walks the class hierarchy comparing names at each step. A final class is only ever itself, so
 // one comparison of the exact class settles it. For a base class the outcome depends on the most
 // derived class alone, so it is worked out once per pair of classes and then looked up.
+namespace detail {
+// For a component made without the registry's factory. Out of line, so that the comparison
+// above stays small enough to be inlined wherever a walk tells widgets apart.
+template <class T>
+[[gnu::noinline]] T* CastByName(Component* c) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
+
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_final_v<T>) {
-        if (c->madeAs_) return c->madeAs_ == detail::CanonicalType<T>() ? static_cast<T*>(c) : nullptr;
-        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        if (c->madeAs_) [[likely]]
+            return c->madeAs_ == detail::CanonicalType<T>() ? static_cast<T*>(c) : nullptr;
+        return detail::CastByName<T>(c);
     } else {
         std::ptrdiff_t& outcome = detail::CastOutcome(typeid(T), typeid(*c));
         if (outcome == detail::kCastUnknown) {
