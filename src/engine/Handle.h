@@ -14,8 +14,8 @@ struct Id {
     uint32_t index = 0;    // 0 is the empty handle
     uint32_t version = 0;
 };
-Id Acquire(Object* target);
-void Release(Id id);  // the target is dead from now on
+inline Id Acquire(Object* target);
+inline void Release(Id id);  // the target is dead from now on
 inline Object* Resolve(Id id);  // nullptr once released
 
 struct Slot {
@@ -38,6 +38,33 @@ inline Object* Resolve(Id id) {
     if (id.index == 0 || id.index > slots.count) return nullptr;
     const Slot& s = slots.at[id.index - 1];
     return s.version == id.version ? s.target : nullptr;
+}
+
+Id AcquireGrown(Object* target);  // Acquire when the table is full: it grows first
+// Every object and component made and destroyed comes here: inline too.
+inline Id Acquire(Object* target) {
+    uint32_t index;
+    if (slots.freeHead != 0) {
+        index = slots.freeHead;
+        slots.freeHead = slots.at[index - 1].nextFree;
+    } else if (slots.count < slots.capacity) {
+        index = ++slots.count;
+    } else {
+        return AcquireGrown(target);
+    }
+    Slot& s = slots.at[index - 1];
+    s.target = target;
+    return Id{index, s.version};
+}
+
+inline void Release(Id id) {
+    if (id.index == 0 || id.index > slots.count) return;
+    Slot& s = slots.at[id.index - 1];
+    if (s.version != id.version) return;
+    s.target = nullptr;
+    ++s.version;  // every outstanding handle now reads empty
+    s.nextFree = slots.freeHead;
+    slots.freeHead = id.index;
 }
 }  // namespace HandleTable
 
@@ -68,15 +95,19 @@ private:
 // Anything a Ref can point at carries its slot id.
 class Handled : public Object {
 public:
-    Handled();
-    Handled(const Handled&);
+    Handled() : handle_(HandleTable::Acquire(this)) {}
+    Handled(const Handled&) : Object(), handle_(HandleTable::Acquire(this)) {}
     Handled& operator=(const Handled&) { return *this; }
     ~Handled() override;
     HandleTable::Id HandleId() const { return handle_; }
     bool IsAlive() const { return alive_; }
 
 protected:
-    void Kill();  // empties every handle at once
+    void Kill() {  // empties every handle at once
+        if (!alive_) return;
+        alive_ = false;
+        HandleTable::Release(handle_);
+    }
 
 private:
     HandleTable::Id handle_;

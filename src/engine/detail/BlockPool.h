@@ -23,8 +23,36 @@ inline constexpr bool kRecycleFreedMemory = true;
 inline constexpr bool kRecycleFreedMemory = true;
 #endif
 
-void* PoolAllocate(std::size_t size);
-void PoolFree(void* block, std::size_t size) noexcept;
+// Size classes of 16 bytes up to 1 KiB; larger objects are rare and go to the general allocator.
+// Inline, as every object and component of a scene load comes and goes through here.
+namespace pool {
+inline constexpr std::size_t kStep = 16;
+inline constexpr std::size_t kLargest = 1024;
+struct FreeBlock {
+    FreeBlock* next;
+};
+inline FreeBlock* freeLists[kLargest / kStep + 1] = {};
+inline std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+}  // namespace pool
+
+inline void* PoolAllocate(std::size_t size) {
+    if (!kRecycleFreedMemory || size > pool::kLargest) return ::operator new(size);
+    const std::size_t sizeClass = pool::ClassOf(size);
+    if (pool::FreeBlock* block = pool::freeLists[sizeClass]) {
+        pool::freeLists[sizeClass] = block->next;
+        return block;
+    }
+    return ::operator new(sizeClass * pool::kStep);
+}
+
+inline void PoolFree(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!kRecycleFreedMemory || size > pool::kLargest) return ::operator delete(block);
+    const std::size_t sizeClass = pool::ClassOf(size);
+    auto* freed = static_cast<pool::FreeBlock*>(block);
+    freed->next = pool::freeLists[sizeClass];
+    pool::freeLists[sizeClass] = freed;
+}
 
 // For the small lists that every object of a scene holds (its components and children): a scene
 // load frees and makes hundreds of them at once, like the objects themselves.
