@@ -185,8 +185,8 @@ std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& 
 // one comparison of the exact class settles it. For a base class the outcome depends on the most
 // derived class alone, so it is worked out once per pair of classes and then looked up.
 namespace detail {
-// For a component made without the registry's factory. Out of line, so that the comparison
-// above stays small enough to be inlined wherever a walk tells widgets apart.
+// For a component made without the registry's factory. Out of line, so that the comparison in
+// ComponentCast stays small enough to be inlined wherever a walk tells widgets apart.
 template <class T>
 [[gnu::noinline]] T* CastByName(Component* c) {
     return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
