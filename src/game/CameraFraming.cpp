@@ -77,19 +77,28 @@ bool ToPicture(const glm::vec4& clip, glm::vec2& point) {
 
 // Each corner's clip point is viewProjection * (corner, 1), summed as glm sums it, column by
 // column; a coordinate's product with its column is shared by the four corners that have it, so
-// a box costs six products instead of thirty-two, and gives the same bits.
+// a box costs six products instead of thirty-two, and gives the same bits. The four lanes of a
+// column go together (each lane the same single operation as glm's, nothing fused).
+using Lanes = float __attribute__((vector_size(16)));
+Lanes LanesOf(const glm::vec4& v) {
+    Lanes lanes;
+    std::memcpy(&lanes, &v, sizeof lanes);
+    return lanes;
+}
+
 void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engine::Rect& box, bool& any) {
-    glm::vec4 products[3][2];
-    for (int axis = 0; axis < 3; ++axis)
+    Lanes products[3][2];
+    for (int axis = 0; axis < 3; ++axis) {
+        const Lanes column = LanesOf(viewProjection[axis]);
         for (int side = 0; side < 2; ++side)
-            products[axis][side] =
-                viewProjection[axis] * (bounds.center[axis] + (side ? 1.0f : -1.0f) * bounds.extents[axis]);
-    const glm::vec4 last = viewProjection[3] * 1.0f;
+            products[axis][side] = column * (bounds.center[axis] + (side ? 1.0f : -1.0f) * bounds.extents[axis]);
+    }
+    const Lanes last = LanesOf(viewProjection[3]) * 1.0f;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec4 clip = (products[0][corner & 1] + products[1][(corner >> 1) & 1]) +
-                               (products[2][(corner >> 2) & 1] + last);
+        const Lanes clip = (products[0][corner & 1] + products[1][(corner >> 1) & 1]) +
+                           (products[2][(corner >> 2) & 1] + last);
         glm::vec2 p;
-        if (!ToPicture(clip, p)) continue;
+        if (!ToPicture(glm::vec4(clip[0], clip[1], clip[2], clip[3]), p)) continue;
         box.min = any ? glm::min(box.min, p) : p;
         box.max = any ? glm::max(box.max, p) : p;
         any = true;
