@@ -197,12 +197,32 @@ public:
 };
 }  // namespace
 
+namespace {
+// Plain fields side by side around a member that is no field: copies take the fields together and
+// must leave that member as each object's constructor made it.
+class Stamped : public Component {
+public:
+    inline static int32_t made = 0;
+    int32_t before = 0;
+    int32_t serial = ++made;
+    int32_t after = 0;
+    bool first = false, second = false;
+    void VisitFields(FieldVisitor& v) override {
+        v("before", before);
+        v("after", after);
+        v("first", first);
+        v("second", second);
+    }
+};
+}  // namespace
+
 // A scene read again from the cache is a copy of its first reading, field for field, with every
 // reference pointing into the scene now loaded.
 TEST(SceneFile, ASceneLoadedAgainFromTheCacheMatchesItsFirstReading) {
     namespace fs = std::filesystem;
     Registry::Component<Knob>("Knob");
     Registry::Component<Itinerary>("Itinerary");
+    Registry::Component<Stamped>("Stamped");
     Testing::TestWorld tw;
     const fs::path file = tw.Assets().Write("s.json", R"({"objects": [
       {"name": "A", "id": "a", "components": [
@@ -210,8 +230,10 @@ TEST(SceneFile, ASceneLoadedAgainFromTheCacheMatchesItsFirstReading) {
                                      "offset": [1, 2, 3], "other": {"ref": "b", "component": "Knob"}}},
          {"type": "Itinerary", "fields": {"start": {"ref": "b"},
                                           "stops": [{"knob": {"ref": "a"}, "at": [1, 2]}, {"knob": {"ref": "b"}, "at": [3, 4]}]}}],
-       "children": [{"name": "B", "id": "b", "components": [{"type": "Knob", "fields": {"count": -1}, "enabled": false}]}]}]})");
+       "children": [{"name": "B", "id": "b", "components": [{"type": "Knob", "fields": {"count": -1}, "enabled": false},
+          {"type": "Stamped", "fields": {"before": 3, "after": 4, "first": true, "second": true}}]}]}]})");
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    int32_t lastSerial = 0;
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE(load == 0 ? "read from the file" : "copied from the cache");
         ASSERT_TRUE(tw.World().LoadSceneFile(file));
@@ -235,6 +257,13 @@ TEST(SceneFile, ASceneLoadedAgainFromTheCacheMatchesItsFirstReading) {
         EXPECT_EQ(it->stops[0].at, glm::vec2(1, 2));
         EXPECT_EQ(it->stops[1].knob.Get(), kb);
         EXPECT_EQ(it->stops[1].at, glm::vec2(3, 4));
+        const Stamped* stamped = b->GetComponent<Stamped>();
+        ASSERT_NE(stamped, nullptr);
+        EXPECT_EQ(stamped->before, 3);
+        EXPECT_EQ(stamped->after, 4);
+        EXPECT_TRUE(stamped->first && stamped->second);
+        EXPECT_GT(stamped->serial, lastSerial) << "a member that is no field is not copied";
+        lastSerial = stamped->serial;
     }
 }
 

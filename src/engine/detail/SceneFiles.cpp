@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -775,6 +776,10 @@ void CopyComponentFields(Remap& remap, const ClonePlan* plan) {
         if (plan && plan->components[i].original == from && plan->components[i].byOffsets) {
             const ClonePlan::Entry& entry = plan->components[i];
             char* base = static_cast<char*>(dynamic_cast<void*>(to));
+            for (size_t k = entry.firstSpan; k < entry.firstSpan + entry.spanCount; ++k) {
+                const ClonePlan::Span& span = plan->spans[k];
+                std::memcpy(base + span.offset, entry.base + span.offset, span.size);
+            }
             for (size_t f = entry.first; f < entry.first + entry.count; ++f) {
                 const FieldRef& field = plan->fields[f];
                 CopyAt(field, base + (static_cast<const char*>(field.ptr) - entry.base), remap,
@@ -809,15 +814,39 @@ std::vector<std::unique_ptr<SceneObject>> CloneTrees(
 }
 
 namespace {
+// The bytes of a field that is a plain value, copied as they are; 0 for the rest.
+size_t PlainSize(FieldKind kind) {
+    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16, "glm's types are packed floats");
+    switch (kind) {
+        case FieldKind::Bool:
+            return sizeof(bool);
+        case FieldKind::Int:
+        case FieldKind::Enum:
+        case FieldKind::Float:
+            return 4;
+        case FieldKind::Int64:
+        case FieldKind::Double:
+        case FieldKind::Vec2:
+            return 8;
+        case FieldKind::Vec3:
+            return 12;
+        case FieldKind::Vec4:
+        case FieldKind::Quat:
+            return 16;
+        default:
+            return 0;
+    }
+}
+
 // In the order CloneStructure meets them.
 void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& collector) {
     for (const auto& c : object.Components()) {
         if (!c->IsAlive()) continue;
         collector.fields.clear();
         c->VisitFields(collector);
-        ClonePlan::Entry entry{c.get(),
-                               static_cast<const char*>(dynamic_cast<const void*>(c.get())),
-                               plan.fields.size(), collector.fields.size()};
+        ClonePlan::Entry entry;
+        entry.original = c.get();
+        entry.base = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
         entry.maker = Registry::MakerOf(typeid(*c));
         const size_t size = entry.maker ? entry.maker->size : 0;
         entry.byOffsets =
@@ -826,7 +855,23 @@ void PlanComponents(const SceneObject& object, ClonePlan& plan, FieldCollector& 
                 const char* at = static_cast<const char*>(f.ptr);
                 return at >= entry.base && at < entry.base + size;
             });
-        plan.fields.insert(plan.fields.end(), collector.fields.begin(), collector.fields.end());
+        entry.first = plan.fields.size();
+        entry.firstSpan = plan.spans.size();
+        for (const FieldRef& field : collector.fields) {
+            const size_t bytes = entry.byOffsets ? PlainSize(field.kind) : 0;
+            if (bytes == 0) {
+                plan.fields.push_back(field);
+                continue;
+            }
+            const auto offset = uint32_t(static_cast<const char*>(field.ptr) - entry.base);
+            if (plan.spans.size() > entry.firstSpan &&
+                plan.spans.back().offset + plan.spans.back().size == offset)
+                plan.spans.back().size += uint32_t(bytes);
+            else
+                plan.spans.push_back({offset, uint32_t(bytes)});
+        }
+        entry.count = plan.fields.size() - entry.first;
+        entry.spanCount = plan.spans.size() - entry.firstSpan;
         plan.components.push_back(entry);
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)

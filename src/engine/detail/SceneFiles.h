@@ -65,14 +65,22 @@ std::vector<std::unique_ptr<SceneObject>> ReadSceneText(std::string_view text,
 // in the order a copy walks them; a copy checks that each component is still the one listed.
 struct ClonePlan {
     struct Entry {
-        const Component* original;
-        const char* base;             // start of the whole object the fields' offsets count from
-        size_t first = 0, count = 0;  // its fields in `fields`
+        const Component* original = nullptr;
+        const char* base = nullptr;   // start of the whole object the fields' offsets count from
         bool byOffsets = false;       // every field is a member: copies find them by offset
+        // Its fields in `fields`; by offsets, only those that are not plain values, which are in
+        // `spans` instead.
+        size_t first = 0, count = 0;
+        size_t firstSpan = 0, spanCount = 0;
         const Registry::ComponentMaker* maker = nullptr;  // of its class; nullptr: unregistered
+    };
+    // Plain values (flags, numbers, vectors) that lie side by side in the object, copied at once.
+    struct Span {
+        uint32_t offset = 0, size = 0;
     };
     std::vector<Entry> components;
     std::vector<FieldRef> fields;
+    std::vector<Span> spans;
 };
 ClonePlan MakeClonePlan(const std::vector<std::unique_ptr<SceneObject>>& roots);
 
