@@ -1,5 +1,6 @@
 #include "engine/Json.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -115,10 +116,70 @@ std::string Dump(const Value& v) {
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
+// A saved record is most often flags, whole numbers and records of those (the player's money and
+// offer at every round's end): such a record is written straight into text, the same text the
+// general writer makes, which builds a document first. False, with `out` unusable, for anything
+// else (text, fractions, lists, a name twice or a name that needs escaping).
+bool WritePlain(const std::vector<FieldRef>& fields, std::string& out, int depth = 0) {
+    if (depth > 32) return false;
+    out += '{';
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldRef& f = fields[i];
+        const std::string_view name = f.name;
+        if (name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
+                return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80;
+            }))
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (name == fields[j].name) return false;  // the general writer keeps the first place, the last value
+        if (i > 0) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        char number[24];
+        const auto Append = [&](auto value) {
+            const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+            out.append(number, end);
+        };
+        switch (f.kind) {
+            case FieldKind::Bool:
+                out += As<bool>(f) ? "true" : "false";
+                break;
+            case FieldKind::Int:
+                Append(As<int32_t>(f));
+                break;
+            case FieldKind::Int64:
+                Append(As<int64_t>(f));
+                break;
+            case FieldKind::Enum: {
+                int32_t value;
+                std::memcpy(&value, f.ptr, sizeof value);
+                Append(value);
+                break;
+            }
+            case FieldKind::Ref:
+            case FieldKind::Shared:
+                out += "null";
+                break;
+            case FieldKind::Struct: {
+                FieldCollector members;
+                Ops(f).visit(f.ptr, members);
+                if (!WritePlain(members.fields, out, depth + 1)) return false;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    out += '}';
+    return true;
+}
+
 }  // namespace
 
 std::string Write(const std::vector<FieldRef>& fields) {
     try {
+        if (std::string plain; WritePlain(fields, plain)) return plain;
         return Dump(MembersToValue(fields, EForm::Stored));
     } catch (const std::exception& e) {
         Log::Error("Cannot write a record as JSON: {}", e.what());

@@ -134,6 +134,48 @@ TEST(Json, WritesCompactMembersInDeclarationOrder) {
     for (auto c : cases) EXPECT_EQ(Engine::Json::ToJson(c.player), c.text);
 }
 
+// Records of flags, whole numbers and references are written straight into text: it must be the
+// text the general writer makes, down to the extremes, a name given twice and a name to escape.
+TEST(Json, PlainRecordsAreWrittenAsTheGeneralWriterWritesThem) {
+    struct Numbers {
+        bool b = false;
+        int32_t i = std::numeric_limits<int32_t>::min();
+        int64_t l = std::numeric_limits<int64_t>::min();
+        int64_t h = std::numeric_limits<int64_t>::max();
+        EColour e = EColour::Blue;
+        Offer nested{7, true};
+        void VisitFields(FieldVisitor& v) {
+            v("b", b);
+            v("i", i);
+            v("l", l);
+            v("h", h);
+            v("e", e);
+            v("nested", nested);
+        }
+    } numbers;
+    EXPECT_EQ(Engine::Json::ToJson(numbers),
+              R"({"b":false,"i":-2147483648,"l":-9223372036854775808,"h":9223372036854775807,"e":5,)"
+              R"("nested":{"itemID":7,"reset":true}})");
+    struct Twice {
+        int32_t first = 1, second = 2;
+        void VisitFields(FieldVisitor& v) {
+            v("x", first);
+            v("y", first);
+            v("x", second);
+        }
+    } twice;
+    EXPECT_EQ(Engine::Json::ToJson(twice), R"({"x":2,"y":1})");
+    struct Odd {
+        int32_t a = 1;
+        bool b = true;
+        void VisitFields(FieldVisitor& v) {
+            v("say \"hi\"", a);
+            v("caf\u00e9", b);
+        }
+    } odd;
+    EXPECT_EQ(Engine::Json::ToJson(odd), "{\"say \\\"hi\\\"\":1,\"caf\u00e9\":true}");
+}
+
 TEST(Json, RoundTripsEveryKind) {
     Everything original = Filled();
     const std::string text = Engine::Json::ToJson(original);
