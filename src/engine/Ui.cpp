@@ -1,5 +1,6 @@
 #include "engine/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -237,15 +238,70 @@ glm::vec4 ColorGradient::Evaluate(float t) const {
     return glm::mix(below->color, above->color, (t - below->time) / span);
 }
 
+namespace {
+// Never torn down: canvases destroyed at exit still find it.
+std::vector<Canvas*>& WokenCanvases() {
+    static auto* woken = new std::vector<Canvas*>;
+    return *woken;
+}
+
+// Where an object stands in a walk of its world, depth first: the sibling index of each object
+// from its root down, a root's among the world's roots. Appended to `out`, deepest last.
+void AppendPosition(const SceneObject& object, std::vector<uint32_t>& out) {
+    const size_t from = out.size();
+    for (const SceneObject* o = &object; o; o = o->Parent()) out.push_back(uint32_t(o->SiblingIndex()));
+    std::reverse(out.begin() + std::ptrdiff_t(from), out.end());
+}
+}  // namespace
+
+Canvas::~Canvas() {
+    auto& woken = WokenCanvases();
+    if (auto at = std::find(woken.begin(), woken.end(), this); at != woken.end()) woken.erase(at);
+}
+
+void Canvas::Awake() { WokenCanvases().push_back(this); }
+
+const std::vector<Canvas*>& Canvas::Woken() { return WokenCanvases(); }
+
 Component* UiEvents::HitTest(World& world, glm::vec2 point) {
     // The canvases change only with the activity (a canvas made, destroyed, shown, hidden, enabled
-    // or disabled), so the world is searched for them only then.
+    // or disabled), so they are gathered again only then, in the order a walk of the world meets
+    // them: roots in order, each object before its children, components in order.
     if (&world != canvasesOf_ || Component::ActivityVersion() != canvasesAt_) {
         canvasesInScene_.clear();
-        world.VisitActive([this](Component& c) {
-            if (auto* canvas = ComponentCast<Canvas>(&c); canvas && canvas->Enabled()) canvasesInScene_.push_back(canvas);
-            return true;
-        });
+        for (Canvas* canvas : Canvas::Woken())
+            if (canvas->IsAlive() && canvas->Enabled() && canvas->Owner().GetWorld() == &world &&
+                canvas->Owner().ActiveInHierarchy())
+                canvasesInScene_.push_back(canvas);
+        if (canvasesInScene_.size() > 1) {
+            // Each canvas's position: its object's, then its index among the object's components.
+            positions_.clear();
+            std::vector<std::pair<size_t, size_t>> spans;  // into positions_, one per canvas
+            for (Canvas* canvas : canvasesInScene_) {
+                const size_t from = positions_.size();
+                AppendPosition(canvas->Owner(), positions_);
+                const auto& components = canvas->Owner().Components();
+                for (size_t i = 0; i < components.size(); ++i)
+                    if (components[i].get() == canvas) positions_.push_back(uint32_t(i));
+                spans.emplace_back(from, positions_.size());
+            }
+            std::vector<size_t> order(canvasesInScene_.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            const auto objectPath = [&](size_t i) {
+                return std::pair(positions_.begin() + std::ptrdiff_t(spans[i].first),
+                                 positions_.begin() + std::ptrdiff_t(spans[i].second - 1));
+            };
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                const auto [a0, a1] = objectPath(a);
+                const auto [b0, b1] = objectPath(b);
+                // An object comes before everything below it, whatever its components' places.
+                if (!std::equal(a0, a1, b0, b1)) return std::lexicographical_compare(a0, a1, b0, b1);
+                return *a1 < *b1;
+            });
+            canvases_.clear();
+            for (size_t i : order) canvases_.push_back(canvasesInScene_[i]);
+            canvasesInScene_.swap(canvases_);
+        }
         canvasesOf_ = &world;
         canvasesAt_ = Component::ActivityVersion();
     }

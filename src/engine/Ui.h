@@ -32,7 +32,12 @@ struct Rect {
 class Canvas final : public Component {
 public:
     int sortOrder = 0;
+    ~Canvas() override;
     void VisitFields(FieldVisitor& v) override { v("sortOrder", sortOrder); }
+    void Awake() override;
+    // The canvases of the process that have woken and not yet gone, in no particular order: a tap
+    // looks through these instead of through every component of its world.
+    static const std::vector<Canvas*>& Woken();
 };
 
 // Anchored rectangle: anchors are fractions of the parent rectangle (0,0 top left, 1,1 bottom
@@ -206,6 +211,7 @@ private:
     Ref<Slider> dragging_;
     std::vector<Canvas*> canvases_;  // reused between presses
     std::vector<Canvas*> canvasesInScene_;  // in scene order, as of canvasesAt_
+    std::vector<uint32_t> positions_;  // where each of those stands in its world (see HitTest)
     const World* canvasesOf_ = nullptr;
     uint64_t canvasesAt_ = 0;
 };

@@ -222,6 +222,39 @@ TEST_F(UiTest, TopmostButtonWins) {
     EXPECT_EQ(behind, 0);
 }
 
+// Canvases of one sort order stack in scene order, whatever order they woke in: the one a walk of
+// the world meets last is on top, a nested canvas after the one it sits in. A disabled, hidden or
+// destroyed canvas takes no taps.
+TEST_F(UiTest, CanvasesOfOneSortOrderStackInSceneOrder) {
+    SceneObject* early = tw.World().CreateObject("Early");
+    SceneObject* late = MakeCanvas("Late", 0);
+    int onEarly = 0, onLate = 0, onInner = 0;
+    MakeButton(late, "L", {540, 960}, &onLate);
+    early->AddComponent<Canvas>();  // wakes after Late's, stands before it
+    MakeButton(early, "E", {540, 960}, &onEarly);
+    tw.Tap(540, 960);
+    EXPECT_EQ(onLate, 1);
+    EXPECT_EQ(onEarly, 0);
+
+    SceneObject* inner = tw.World().CreateObject("Inner", late);
+    Canvas* innerCanvas = inner->AddComponent<Canvas>();
+    MakeButton(inner, "I", {540, 960}, &onInner);
+    tw.Tap(540, 960);
+    EXPECT_EQ(onInner, 1);
+
+    innerCanvas->SetEnabled(false);
+    tw.Tap(540, 960);
+    EXPECT_EQ(onLate, 2);
+    late->SetActive(false);
+    tw.Tap(540, 960);
+    EXPECT_EQ(onEarly, 1);
+    tw.World().Destroy(early->GetComponent<Canvas>());
+    tw.Frame();
+    tw.Tap(540, 960);
+    EXPECT_EQ(onEarly, 1);
+    EXPECT_EQ(onLate + onInner, 3);
+}
+
 TEST_F(UiTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
     Log::LogCapture log;
     int clicks = 0;
