@@ -245,12 +245,38 @@ std::vector<Canvas*>& WokenCanvases() {
     return *woken;
 }
 
-// Where an object stands in a walk of its world, depth first: the sibling index of each object
-// from its root down, a root's among the world's roots. Appended to `out`, deepest last.
-void AppendPosition(const SceneObject& object, std::vector<uint32_t>& out) {
+// Where a component stands in a walk of its world, depth first: the sibling index of each object
+// from its root down (a root's among the world's roots), then its own index on its object.
+void AppendPosition(const Component& component, std::vector<uint32_t>& out) {
     const size_t from = out.size();
-    for (const SceneObject* o = &object; o; o = o->Parent()) out.push_back(uint32_t(o->SiblingIndex()));
+    for (const SceneObject* o = &component.Owner(); o; o = o->Parent()) out.push_back(uint32_t(o->SiblingIndex()));
     std::reverse(out.begin() + std::ptrdiff_t(from), out.end());
+    const auto& components = component.Owner().Components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == &component) out.push_back(uint32_t(i));
+}
+
+// Into the order a walk of the world meets them: roots in order, each object before its children,
+// components in order. `positions` is scratch.
+void SortInWalkOrder(std::vector<Canvas*>& canvases, std::vector<uint32_t>& positions) {
+    if (canvases.size() < 2) return;
+    positions.clear();
+    std::vector<std::pair<Canvas*, std::pair<size_t, size_t>>> placed;  // each with its span of positions
+    for (Canvas* canvas : canvases) {
+        const size_t from = positions.size();
+        AppendPosition(*canvas, positions);
+        placed.push_back({canvas, {from, positions.size()}});
+    }
+    std::sort(placed.begin(), placed.end(), [&](const auto& a, const auto& b) {
+        const auto a0 = positions.begin() + std::ptrdiff_t(a.second.first);
+        const auto a1 = positions.begin() + std::ptrdiff_t(a.second.second - 1);  // the component's index
+        const auto b0 = positions.begin() + std::ptrdiff_t(b.second.first);
+        const auto b1 = positions.begin() + std::ptrdiff_t(b.second.second - 1);
+        // An object comes before everything below it, whatever the places of its components.
+        if (!std::equal(a0, a1, b0, b1)) return std::lexicographical_compare(a0, a1, b0, b1);
+        return *a1 < *b1;
+    });
+    for (size_t i = 0; i < placed.size(); ++i) canvases[i] = placed[i].first;
 }
 }  // namespace
 
@@ -265,43 +291,14 @@ const std::vector<Canvas*>& Canvas::Woken() { return WokenCanvases(); }
 
 Component* UiEvents::HitTest(World& world, glm::vec2 point) {
     // The canvases change only with the activity (a canvas made, destroyed, shown, hidden, enabled
-    // or disabled), so they are gathered again only then, in the order a walk of the world meets
-    // them: roots in order, each object before its children, components in order.
+    // or disabled), so they are gathered again only then.
     if (&world != canvasesOf_ || Component::ActivityVersion() != canvasesAt_) {
         canvasesInScene_.clear();
         for (Canvas* canvas : Canvas::Woken())
             if (canvas->IsAlive() && canvas->Enabled() && canvas->Owner().GetWorld() == &world &&
                 canvas->Owner().ActiveInHierarchy())
                 canvasesInScene_.push_back(canvas);
-        if (canvasesInScene_.size() > 1) {
-            // Each canvas's position: its object's, then its index among the object's components.
-            positions_.clear();
-            std::vector<std::pair<size_t, size_t>> spans;  // into positions_, one per canvas
-            for (Canvas* canvas : canvasesInScene_) {
-                const size_t from = positions_.size();
-                AppendPosition(canvas->Owner(), positions_);
-                const auto& components = canvas->Owner().Components();
-                for (size_t i = 0; i < components.size(); ++i)
-                    if (components[i].get() == canvas) positions_.push_back(uint32_t(i));
-                spans.emplace_back(from, positions_.size());
-            }
-            std::vector<size_t> order(canvasesInScene_.size());
-            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-            const auto objectPath = [&](size_t i) {
-                return std::pair(positions_.begin() + std::ptrdiff_t(spans[i].first),
-                                 positions_.begin() + std::ptrdiff_t(spans[i].second - 1));
-            };
-            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                const auto [a0, a1] = objectPath(a);
-                const auto [b0, b1] = objectPath(b);
-                // An object comes before everything below it, whatever its components' places.
-                if (!std::equal(a0, a1, b0, b1)) return std::lexicographical_compare(a0, a1, b0, b1);
-                return *a1 < *b1;
-            });
-            canvases_.clear();
-            for (size_t i : order) canvases_.push_back(canvasesInScene_[i]);
-            canvasesInScene_.swap(canvases_);
-        }
+        SortInWalkOrder(canvasesInScene_, positions_);
         canvasesOf_ = &world;
         canvasesAt_ = Component::ActivityVersion();
     }
