@@ -242,7 +242,6 @@ void World::SortByOrderKeepingPlace(Component** first, Component** last) {
         }
         ++starts[k];
     }
-    if (distinct == 1) return;
     // Counts into starts, in ascending order of the orders.
     size_t rank[kFew];
     for (size_t k = 0; k < distinct; ++k) rank[k] = k;
