@@ -29,8 +29,12 @@ struct Bounds2 {
 // components a look reads, so that a look walks a flat list instead of searching each object's
 // components. Widgets that sit on the scene are left out with everything under them.
 void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent) {
-    for (const auto& ref : _overScene)
-        if (ref.Get() == &object) return;
+    if (parent < 0) {  // the canvas: the widgets on the scene are looked up once for the whole walk
+        overScene_.clear();
+        for (const auto& ref : _overScene)
+            if (const Engine::SceneObject* widget = ref.Get()) overScene_.push_back(widget);
+    }
+    if (std::find(overScene_.begin(), overScene_.end(), &object) != overScene_.end()) return;
     Widget widget{&object, parent};
     for (const auto& component : object.Components()) {
         if (!component->IsAlive()) continue;

@@ -101,6 +101,7 @@ private:
         bool changed = false;  // in this look
     };
     std::vector<Widget> widgets_;
+    std::vector<const Engine::SceneObject*> overScene_;  // _overScene's objects during a listing
     std::vector<Placed> placements_;
     glm::vec2 placedCanvas_{0.0f};
     std::vector<MeshBox> itemMeshes_, shellMeshes_;
