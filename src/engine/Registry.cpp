@@ -49,23 +49,6 @@ const ComponentMaker* MakerOf(const std::type_info& type) {
     return &it->second;
 }
 
-std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type, size_t& size) {
-    const ComponentMaker* maker = MakerOf(type);
-    if (!maker) return nullptr;
-    size = maker->size;
-    return maker->factory();
-}
-
-std::unique_ptr<Engine::Component> CreateComponentOf(const std::type_info& type) {
-    size_t size = 0;
-    return CreateComponentOf(type, size);
-}
-
-size_t SizeOf(const std::type_info& type) {
-    const ComponentMaker* maker = MakerOf(type);
-    return maker ? maker->size : 0;
-}
-
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name) {
     auto it = Get().assets.find(name);
     return it == Get().assets.end() ? nullptr : it->second();

@@ -28,14 +28,8 @@ void AddComponent(const std::string& name, std::type_index type, ComponentFactor
                   size_t size = 0);
 void AddAsset(const std::string& name, std::type_index type, AssetFactory factory);
 std::unique_ptr<Component> CreateComponent(const std::string& name);  // nullptr if unknown
-// One more of a registered class, found without its name (copies of trees); nullptr if unknown.
-std::unique_ptr<Component> CreateComponentOf(const std::type_info& type);
-// The same, with the size the class was registered with (0 if not given).
-std::unique_ptr<Component> CreateComponentOf(const std::type_info& type, size_t& size);
 std::shared_ptr<ConfigAsset> CreateAsset(const std::string& name);  // nullptr if unknown
 const std::string& NameOf(std::type_index type);  // "" if unregistered
-// The size a component class was registered with; 0 if not given.
-size_t SizeOf(const std::type_info& type);
 struct ComponentMaker {
     ComponentFactory factory = nullptr;
     size_t size = 0;  // as registered; 0 if not given

@@ -211,7 +211,7 @@ private:
     Ref<Slider> dragging_;
     std::vector<Canvas*> canvases_;  // reused between presses
     std::vector<Canvas*> canvasesInScene_;  // in scene order, as of canvasesAt_
-    std::vector<uint32_t> positions_;  // where each of those stands in its world (see HitTest)
+    std::vector<uint32_t> positions_;  // SortInWalkOrder's scratch, kept between gatherings
     const World* canvasesOf_ = nullptr;
     uint64_t canvasesAt_ = 0;
 };

@@ -209,9 +209,18 @@ void World::SortByOrderKeepingPlace(Component** first, Component** last) {
     // Most lists (a button's, a panel's) come in order already.
     if (std::is_sorted(first, last, [](const Component* a, const Component* b) { return a->order_ < b->order_; }))
         return;
-    // A scene has a handful of distinct execution orders: each goes to its own stretch of the
-    // list, counted first, so the sort is two passes. With many, a sort of keys: each the order
-    // (flipped into unsigned order) over the place in the list.
+    // With many distinct orders, a sort of keys: each the order (flipped into unsigned order)
+    // over the place in the list.
+    const auto sortByKeys = [&] {
+        orderKeys_.clear();
+        for (size_t i = 0; i < n; ++i)
+            orderKeys_.push_back((uint64_t(uint32_t(first[i]->order_) ^ 0x80000000u) << 32) | uint32_t(i));
+        std::sort(orderKeys_.begin(), orderKeys_.end());
+        sortScratch_.assign(first, last);
+        for (size_t i = 0; i < n; ++i) first[i] = sortScratch_[uint32_t(orderKeys_[i])];
+    };
+    // A scene has a handful: each goes to its own stretch of the list, counted first, so the
+    // sort is two passes.
     constexpr size_t kFew = 16;
     int orders[kFew];
     size_t starts[kFew];
@@ -228,15 +237,7 @@ void World::SortByOrderKeepingPlace(Component** first, Component** last) {
     for (Component** c = first; c != last; ++c) {
         const size_t k = find((*c)->order_);
         if (k == distinct) {
-            if (distinct == kFew) {
-                orderKeys_.clear();
-                for (size_t i = 0; i < n; ++i)
-                    orderKeys_.push_back((uint64_t(uint32_t(first[i]->order_) ^ 0x80000000u) << 32) | uint32_t(i));
-                std::sort(orderKeys_.begin(), orderKeys_.end());
-                sortScratch_.assign(first, last);
-                for (size_t i = 0; i < n; ++i) first[i] = sortScratch_[uint32_t(orderKeys_[i])];
-                return;
-            }
+            if (distinct == kFew) return sortByKeys();
             orders[distinct] = (*c)->order_;
             starts[distinct++] = 0;
         }

@@ -29,11 +29,6 @@ struct Bounds2 {
 // components a look reads, so that a look walks a flat list instead of searching each object's
 // components. Widgets that sit on the scene are left out with everything under them.
 void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent) {
-    if (parent < 0) {  // the canvas: the widgets on the scene are looked up once for the whole walk
-        overScene_.clear();
-        for (const auto& ref : _overScene)
-            if (const Engine::SceneObject* widget = ref.Get()) overScene_.push_back(widget);
-    }
     if (std::find(overScene_.begin(), overScene_.end(), &object) != overScene_.end()) return;
     Widget widget{&object, parent};
     for (const auto& component : object.Components()) {
@@ -240,8 +235,9 @@ void CameraFraming::Refit(bool snap) {
     // both when anything opened or closed, and every few frames for what changes without that
     // (a text filled in, a fade).
     const uint64_t activity = Engine::Component::ActivityVersion();
+    const bool opened = snap || activity != activitySeen_;  // or closed, made, destroyed
     const bool periodic = ++framesSinceLook_ >= kFramesBetweenLooks;
-    const bool everything = snap || activity != activitySeen_ || periodic;
+    const bool everything = opened || periodic;
     const Engine::SceneObject* ui = _canvas.Get();
     const bool widgetsMoved = everything || (ui && ui->GetTransform().SubtreePoseVersion() > posesMark_);
     Garage* garage = RoundGarage(everything);  // a new garage's arrival changes the activity
@@ -255,7 +251,7 @@ void CameraFraming::Refit(bool snap) {
     };
     // What changes the items' picture without moving anything (the camera's lens) is looked for
     // every few frames: the picture is projected again only if the projection differs.
-    const bool itemsMoved = snap || activity != activitySeen_ || garage != lookedGarage_.Get() ||
+    const bool itemsMoved = opened || garage != lookedGarage_.Get() ||
                             camera->Owner().GetTransform().PoseVersion() > posesMark_ ||
                             (itemsRoot && itemsRoot->GetTransform().SubtreePoseVersion() > posesMark_) ||
                             shellMoved() || (periodic && ReferenceViewProjection(*camera) != lookedProjection_);
@@ -270,6 +266,9 @@ void CameraFraming::Refit(bool snap) {
         if (listsStale) {
             widgets_.clear();
             placements_.clear();
+            overScene_.clear();  // looked up once for the whole walk
+            for (const auto& ref : _overScene)
+                if (const Engine::SceneObject* widget = ref.Get()) overScene_.push_back(widget);
             if (ui && ui->ActiveInHierarchy()) CollectWidgets(*ui, -1);
         }
         if (listsStale || garage != lookedGarage_.Get()) {

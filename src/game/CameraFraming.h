@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/fwd.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
