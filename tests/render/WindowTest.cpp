@@ -5,10 +5,12 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -78,11 +80,23 @@ public:
 
 class WindowTest : public testing::Test {
 protected:
+    // The virtual display now and then turns a connection away while the machine is busy (SDL
+    // then starts only a driver that shows nothing): a window that meets that is asked for again.
+    static std::unique_ptr<Render::Window> OpenWindow(const Render::WindowOptions& options) {
+        auto window = std::make_unique<Render::Window>(options);
+        for (int attempt = 1; attempt < 4 && !window->Ok() && window->Error().starts_with("no display answers");
+             ++attempt) {
+            window.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+            window = std::make_unique<Render::Window>(options);
+        }
+        return window;
+    }
     void SetUp() override {
         Engine::Log::SetConsole(false);
         Engine::RegisterEngineTypes();
         world_ = std::make_unique<Testing::TestWorld>(GA_SOURCE_ASSETS);
-        window_ = std::make_unique<Render::Window>(Render::WindowOptions{});
+        window_ = OpenWindow(Render::WindowOptions{});
         ASSERT_TRUE(window_->Ok()) << "no window could be opened (is there a display? run under xvfb-run -a): "
                                    << window_->Error();
         SDL_PumpEvents();
@@ -583,7 +597,7 @@ TEST_F(WindowTest, MultisampledScenesKeepTheirPictureAndSmoothTheirEdges) {
         window_.reset();
         Render::WindowOptions options;
         options.samples = samples;
-        window_ = std::make_unique<Render::Window>(options);
+        window_ = OpenWindow(options);
         EXPECT_TRUE(window_->Ok()) << window_->Error();
         Frames(3);
         drawnSamples = window_->LastFrameStats().samples;
@@ -632,7 +646,7 @@ TEST_F(WindowTest, MissingSpritesAndFontsAreReportedNotFatal) {
     window_.reset();
     Render::WindowOptions options;
     options.fontPath = (world_->Assets().Path() / "NoSuchFont.ttf").string();
-    window_ = std::make_unique<Render::Window>(options);
+    window_ = OpenWindow(options);
     ASSERT_TRUE(window_->Ok());
     Engine::SceneObject* canvas = World().CreateObject("Canvas");
     canvas->AddComponent<Engine::Canvas>();
