@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,22 @@ TEST_F(GATest, EventsFollowTheDataFolderAndAFailedAppendIsReported) {
     GA::LevelEndWin("Big(Clone)");
     EXPECT_TRUE(log.Contains("Game analytics could not append to"));
     Engine::Platform::SetDataDir(first);
+}
+
+// Plain names are written without the document; every line must still be the document's text.
+TEST(GameAnalyticsLine, EveryNameGivesTheDocumentsText) {
+    using GameAnalyticsSdk::EProgressionStatus;
+    const std::string names[] = {"Small(Clone)", "", "say \"hi\"", "back\\slash", "tab\there", "new\nline",
+                                 "\x01", "caf\xc3\xa9", "del\x7f", "~ !#$%&'*+,-./:;<=>?@[]^_`{|}"};
+    for (const auto status : {EProgressionStatus::Start, EProgressionStatus::Complete, EProgressionStatus::Fail})
+        for (const std::string& name : names)
+            for (const int64_t utc : {int64_t{0}, int64_t{1700000000}, int64_t{-5}, INT64_MAX, INT64_MIN}) {
+                nlohmann::ordered_json line;
+                line["status"] = GameAnalyticsSdk::StatusName(status);
+                line["progression01"] = name;
+                line["utc"] = utc;
+                EXPECT_EQ(GameAnalyticsSdk::EventLine(status, name, utc), line.dump()) << name << " " << utc;
+            }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "analytics/sdk/GameAnalyticsSdk.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -55,6 +57,56 @@ const std::filesystem::path& EventsFile() {
     return file;
 }
 
+namespace {
+// Two events a round: a plain write to the file rather than a stream, whose first write sets up
+// a buffer. The data folder is made only when the file cannot be opened for the lack of it.
+bool Append(const std::filesystem::path& file, std::string_view text) {
+    const auto open = [&] { return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code error;
+        std::filesystem::create_directories(Engine::Platform::DataDir(), error);
+        fd = open();
+    }
+    if (fd < 0) return false;
+    bool written = true;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else written = false;
+    }
+    return ::close(fd) == 0 && written;
+}
+
+// Letters that JSON keeps as they are: no quote, backslash, control or non-ASCII byte.
+bool Plain(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+    return true;
+}
+}  // namespace
+
+std::string EventLine(EProgressionStatus status, std::string_view progression01, int64_t utc) {
+    // Garage names are plain: their line is put together directly, the same text as the
+    // document's; anything to escape goes through the document.
+    if (Plain(progression01)) {
+        std::string line = "{\"status\":\"";
+        line += StatusName(status);
+        line += "\",\"progression01\":\"";
+        line += progression01;
+        line += "\",\"utc\":";
+        line += std::to_string(utc);
+        line += '}';
+        return line;
+    }
+    nlohmann::ordered_json line;
+    line["status"] = StatusName(status);
+    line["progression01"] = std::string(progression01);
+    line["utc"] = utc;
+    return line.dump();
+}
+
 void AddProgressionEvent(EProgressionStatus status, std::string_view progression01) {
     if (!IsInitialized()) {
         Engine::Log::Error("Game analytics progression {0} \"{1}\" dropped: not initialized",
@@ -63,21 +115,10 @@ void AddProgressionEvent(EProgressionStatus status, std::string_view progression
     }
     Engine::Log::Info("Game analytics progression {0} {1}", StatusName(status), progression01);
 
-    nlohmann::ordered_json line;
-    line["status"] = StatusName(status);
-    line["progression01"] = std::string(progression01);
-    line["utc"] = Engine::Platform::UtcNowSeconds();
-    std::string text = line.dump();
+    std::string text = EventLine(status, progression01, Engine::Platform::UtcNowSeconds());
     text += '\n';
-
     const std::filesystem::path& file = EventsFile();
-    std::error_code error;
-    std::filesystem::create_directories(Engine::Platform::DataDir(), error);
-    // A C stream: a file stream costs more to open than the line costs to write.
-    std::FILE* out = std::fopen(file.c_str(), "ab");
-    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out && std::fclose(out) != 0) written = false;
-    if (!written) Engine::Log::Error("Game analytics could not append to {0}", file.string());
+    if (!Append(file, text)) Engine::Log::Error("Game analytics could not append to {0}", file.string());
 }
 
 void ResetForTests() {

@@ -3,6 +3,7 @@
 // go to the log and, one JSON line each, to a file in the data folder.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace GameAnalyticsSdk {
@@ -15,6 +16,8 @@ int InitializeCount();  // how often Initialize ran in this process
 // Refused, with an error line, before Initialize.
 void AddProgressionEvent(EProgressionStatus status, std::string_view progression01);
 const char* StatusName(EProgressionStatus status);
+// An event's line in the events file, without its line break.
+std::string EventLine(EProgressionStatus status, std::string_view progression01, int64_t utc);
 const std::filesystem::path& EventsFile();  // <data folder>/game-analytics-events.jsonl
 
 void ResetForTests();  // test isolation only: back to never initialised
