@@ -9,6 +9,7 @@
 #include "engine/Fields.h"
 #include "engine/Handle.h"
 #include "engine/detail/BlockPool.h"
+#include "engine/detail/RememberedCast.h"
 #include "engine/Routine.h"
 
 namespace Engine {
@@ -173,13 +174,6 @@ inline bool Component::IsActiveAndEnabled() const {
     return enabled_ && IsAlive() && owner_ && owner_->ActiveInHierarchy();
 }
 
-namespace detail {
-// Where the outcome of a cast from a component of class `type` to `target` is remembered:
-// kCastUnknown until it is first worked out, kCastFails, or the offset to add to the pointer.
-inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN, kCastFails = PTRDIFF_MIN + 1;
-std::ptrdiff_t& CastOutcome(const std::type_info& target, const std::type_info& type);
-}  // namespace detail
-
 // dynamic_cast for the lookups by class that every frame and every load make, where dynamic_cast
 // walks the class hierarchy comparing names at each step. A final class is only ever itself, so
 // one comparison of the exact class settles it. For a base class the outcome depends on the most
@@ -200,12 +194,7 @@ T* ComponentCast(Component* c) {
             return c->madeAs_ == detail::CanonicalType<T>() ? static_cast<T*>(c) : nullptr;
         return detail::CastByName<T>(c);
     } else {
-        std::ptrdiff_t& outcome = detail::CastOutcome(typeid(T), typeid(*c));
-        if (outcome == detail::kCastUnknown) {
-            T* cast = dynamic_cast<T*>(c);
-            outcome = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : detail::kCastFails;
-        }
-        return outcome == detail::kCastFails ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + outcome);
+        return detail::RememberedCast<T>(c);
     }
 }
 }  // namespace Engine

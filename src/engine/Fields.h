@@ -24,6 +24,7 @@
 
 #include "engine/EnumNames.h"
 #include "engine/Handle.h"
+#include "engine/detail/RememberedCast.h"
 
 namespace Engine {
 
@@ -174,10 +175,13 @@ const FieldOps* SharedOps() {
     static const FieldOps ops = [] {
         FieldOps o;
         o.typeName = "Shared";
-        o.accepts = [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        // Every scene load injects the same records into the same fields again.
+        o.accepts = [](const Object* c) { return c && RememberedCast<const T>(c) != nullptr; };
         o.get = [](const void* f) -> Object* { return static_cast<const std::shared_ptr<T>*>(f)->get(); };
         o.setShared = [](void* f, const std::shared_ptr<Object>& t) {
-            *static_cast<std::shared_ptr<T>*>(f) = std::dynamic_pointer_cast<T>(t);
+            // As dynamic_pointer_cast: sharing t's ownership, empty where the cast fails.
+            T* cast = t ? RememberedCast<T>(t.get()) : nullptr;
+            *static_cast<std::shared_ptr<T>*>(f) = cast ? std::shared_ptr<T>(t, cast) : std::shared_ptr<T>();
         };
         o.getShared = [](const void* f) -> std::shared_ptr<Object> {
             return *static_cast<const std::shared_ptr<T>*>(f);
