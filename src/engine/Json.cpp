@@ -120,16 +120,20 @@ std::string Dump(const Value& v) {
 // offer at every round's end): such a record is written straight into text, the same text the
 // general writer makes, which builds a document first. False, with `out` unusable, for anything
 // else (text, fractions, lists, a name twice or a name that needs escaping).
+// A member name that JSON holds as it is, with nothing to escape.
+bool PlainName(std::string_view name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
 bool WritePlain(const std::vector<FieldRef>& fields, std::string& out, int depth = 0) {
     if (depth > 32) return false;
     out += '{';
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldRef& f = fields[i];
         const std::string_view name = f.name;
-        if (name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
-                return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80;
-            }))
-            return false;
+        if (!PlainName(name)) return false;
         for (size_t j = 0; j < i; ++j)
             if (name == fields[j].name) return false;  // the general writer keeps the first place, the last value
         if (i > 0) out += ',';
@@ -175,6 +179,125 @@ bool WritePlain(const std::vector<FieldRef>& fields, std::string& out, int depth
     return true;
 }
 
+// The reading side of WritePlain: a record in exactly the text WritePlain makes for it (its
+// members in order, no spaces, integers without fraction or exponent, within their ranges) is
+// read without building a document. Nothing is stored unless the whole text is such a record;
+// for any other text, false, and the general reader decides (and words any error).
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(const std::vector<FieldRef>& fields) {
+        if (!Record(fields, 0) || at_ != end_) return false;
+        for (size_t i = 0; i < staged_; ++i) Store(values_[i]);
+        return true;
+    }
+
+private:
+    struct Staged {
+        FieldRef field;  // a copy: a nested record's member list goes when its text is read
+        int64_t number;
+    };
+    static constexpr size_t kMostValues = 32;
+
+    bool Take(std::string_view expected) {
+        if (static_cast<size_t>(end_ - at_) < expected.size() || std::memcmp(at_, expected.data(), expected.size()) != 0)
+            return false;
+        at_ += expected.size();
+        return true;
+    }
+
+    bool Stage(const FieldRef& field, int64_t number) {
+        if (staged_ == kMostValues) return false;
+        values_[staged_++] = {field, number};
+        return true;
+    }
+
+    // JSON's form of an integer: no leading zeros, no fraction, no exponent.
+    bool Integer(int64_t& value) {
+        const char* first = at_;
+        if (at_ != end_ && *at_ == '-') ++at_;
+        if (at_ == end_ || *at_ < '0' || *at_ > '9' || (*at_ == '0' && at_ + 1 != end_ && at_[1] >= '0' && at_[1] <= '9'))
+            return false;
+        const auto [next, error] = std::from_chars(first, end_, value);
+        if (error != std::errc()) return false;
+        at_ = next;
+        return at_ == end_ || (*at_ != '.' && *at_ != 'e' && *at_ != 'E');
+    }
+
+    bool Record(const std::vector<FieldRef>& fields, int depth) {
+        if (depth > 32 || !Take("{")) return false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const FieldRef& f = fields[i];
+            if (!PlainName(f.name)) return false;
+            for (size_t j = 0; j < i; ++j)
+                if (std::strcmp(f.name, fields[j].name) == 0) return false;
+            if ((i > 0 && !Take(",")) || !Take("\"") || !Take(f.name) || !Take("\":")) return false;
+            int64_t number = 0;
+            switch (f.kind) {
+                case FieldKind::Bool:
+                    if (Take("true")) number = 1;
+                    else if (!Take("false")) return false;
+                    break;
+                case FieldKind::Int:
+                case FieldKind::Int64:
+                case FieldKind::Enum:
+                    if (!Integer(number)) return false;
+                    if (f.kind != FieldKind::Int64 && (number < INT32_MIN || number > INT32_MAX)) return false;
+                    if (f.kind != FieldKind::Enum && (number < f.range.lowest || number > f.range.highest)) return false;
+                    break;
+                case FieldKind::Ref:
+                case FieldKind::Shared:
+                    if (!Take("null")) return false;
+                    break;
+                case FieldKind::Struct: {
+                    FieldCollector members;
+                    Ops(f).visit(f.ptr, members);
+                    if (!Record(members.fields, depth + 1)) return false;
+                    continue;
+                }
+                default:
+                    return false;
+            }
+            if (!Stage(f, number)) return false;
+        }
+        return Take("}");
+    }
+
+    static void Store(const Staged& value) {
+        const FieldRef& f = value.field;
+        switch (f.kind) {
+            case FieldKind::Bool:
+                As<bool>(f) = value.number != 0;
+                break;
+            case FieldKind::Int:
+                As<int32_t>(f) = static_cast<int32_t>(value.number);
+                break;
+            case FieldKind::Int64:
+                As<int64_t>(f) = value.number;
+                break;
+            case FieldKind::Enum: {
+                const auto number = static_cast<int32_t>(value.number);
+                std::memcpy(f.ptr, &number, sizeof number);
+                break;
+            }
+            case FieldKind::Ref:
+                Ops(f).setRef(f.ptr, nullptr);
+                break;
+            case FieldKind::Shared:
+                Ops(f).setShared(f.ptr, nullptr);
+                break;
+            default:
+                break;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    Staged values_[kMostValues];
+    size_t staged_ = 0;
+};
+
 }  // namespace
 
 std::string Write(const std::vector<FieldRef>& fields) {
@@ -192,6 +315,7 @@ std::string Write(const std::vector<FieldRef>& fields) {
 ReadResult Read(std::string_view text, const std::vector<FieldRef>& fields) {
     ReadResult result;
     try {
+        if (PlainReader(text).Read(fields)) return result;
         Value doc;
         if (!detail::ParseJson(text, doc, result.error)) return {false, std::move(result.error)};
         if (!doc.is_object())

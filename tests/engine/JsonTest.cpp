@@ -322,6 +322,92 @@ TEST(Json, ReferencesAreNotPlainFields) {
     EXPECT_FALSE(record.target);
 }
 
+// A record stored as the plain writer wrote it is read without a document; every other text
+// must still be read, or refused, as the general reader does.
+TEST(Json, StoredRecordsReadTheSameWithOrWithoutADocument) {
+    const std::string written =
+        R"({"_moneyCount":950,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})";
+    struct Case {
+        std::string text;
+        const char* expected;  // the record written again afterwards, or the start of the error
+        bool ok = true;
+    };
+    const Case cases[] = {
+        {written, R"({"_moneyCount":950,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})"},
+        {R"({"_moneyCount":-2147483648,"offer":{"itemID":2147483647,"reset":false},"showIntro":true,"showTutorial":false})",
+         R"({"_moneyCount":-2147483648,"offer":{"itemID":2147483647,"reset":false},"showIntro":true,"showTutorial":false})"},
+        {written + " \n", R"({"_moneyCount":950,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})"},
+        {R"({"_moneyCount":1e3,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})",
+         R"({"_moneyCount":1000,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})"},
+        {R"({"_moneyCount":-0,"offer":{"itemID":3.0,"reset":true},"showIntro":false,"showTutorial":true})",
+         R"({"_moneyCount":0,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})"},
+        {R"({"offer":{"reset":true,"itemID":4},"_moneyCount":8})",  // another order, members left out
+         R"({"_moneyCount":8,"offer":{"itemID":4,"reset":true},"showIntro":true,"showTutorial":true})"},
+        {R"({"_moneyCount":1,"_moneyCount":2,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})",
+         R"({"_moneyCount":2,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})"},
+        {R"({"_moneyCount":01,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})", "not valid JSON",
+         false},
+        {written + "x", "not valid JSON", false},
+        {written + std::string(1, '\0'), "not valid JSON: a NUL byte", false},
+        {R"({"_moneyCount":2147483648,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":true})",
+         "_moneyCount: 2147483648 is out of range for a 32-bit integer", false},
+        {R"({"_moneyCount":950,"offer":{"itemID":3,"reset":true},"showIntro":false,"showTutorial":1})",
+         "showTutorial: expected true or false", false},
+    };
+    for (const Case& c : cases) {
+        Player player;
+        player._moneyCount = 7;
+        player.offer = {1, false};
+        player.showIntro = player.showTutorial = true;
+        const auto result = Engine::Json::FromJson(c.text, player);
+        EXPECT_EQ(result.ok, c.ok) << c.text << " gave: " << result.error;
+        if (c.ok) EXPECT_EQ(Engine::Json::ToJson(player), c.expected) << c.text;
+        else EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << c.text << " gave: " << result.error;
+    }
+
+    // Wider integers, enumerations, a range the type alone does not set, and references.
+    struct Wide {
+        int64_t big = 0;
+        EColour colour = EColour::Red;
+        int32_t level = 1;
+        Engine::Ref<Engine::SceneObject> target;
+        std::shared_ptr<Engine::ConfigAsset> config;
+        void VisitFields(FieldVisitor& v) {
+            v("big", big);
+            v("colour", colour);
+            v("level", level, Engine::FieldRange{1, 9});
+            v("target", target);
+            v("config", config);
+        }
+    };
+    Engine::SceneObject crate("Crate");
+    const Case wideCases[] = {
+        {R"({"big":-9223372036854775808,"colour":5,"level":9,"target":null,"config":null})",
+         R"({"big":-9223372036854775808,"colour":5,"level":9,"target":null,"config":null})"},
+        {R"({"big":9223372036854775807,"colour":-3,"level":1,"target":null,"config":null})",
+         R"({"big":9223372036854775807,"colour":-3,"level":1,"target":null,"config":null})"},
+        {R"({"big":9223372036854775808,"colour":5,"level":9,"target":null,"config":null})",
+         "big: 9223372036854775808 is out of range for a 64-bit integer", false},
+        {R"({"big":0,"colour":3000000000,"level":9,"target":null,"config":null})",
+         "colour: 3000000000 is out of range for a 32-bit integer", false},
+        {R"({"big":0,"colour":5,"level":10,"target":null,"config":null})", "level: 10 is outside 1..9", false},
+        {R"({"big":0,"colour":5,"level":2,"target":{"ref":"Crate"},"config":null})",
+         "target: a reference cannot be read from plain JSON", false},
+    };
+    for (const Case& c : wideCases) {
+        Wide wide;
+        wide.target = Engine::Ref<Engine::SceneObject>(&crate);
+        const auto result = Engine::Json::FromJson(c.text, wide);
+        EXPECT_EQ(result.ok, c.ok) << c.text << " gave: " << result.error;
+        if (!c.ok) {
+            EXPECT_EQ(result.error, c.expected) << c.text;
+            continue;
+        }
+        EXPECT_EQ(Engine::Json::ToJson(wide), c.expected) << c.text;
+        EXPECT_FALSE(wide.target) << c.text;  // null empties the reference
+    }
+}
+
 TEST(Json, SingleFieldsForDumpsAndSceneFiles) {
     Engine::SceneObject crate("Crate");
     WithReferences record;
