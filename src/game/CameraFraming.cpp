@@ -1,6 +1,7 @@
 #include "game/CameraFraming.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,7 @@ void CameraFraming::CollectWidgets(const Engine::SceneObject& object, int parent
         else if (auto* image = widget.image ? nullptr : Engine::ComponentCast<Engine::Image>(c)) widget.image = image;
         else if (auto* text = widget.text ? nullptr : Engine::ComponentCast<Engine::Text>(c)) widget.text = text;
     }
+    if (widget.canvas) widget.rect = nullptr;  // a canvas is placed by the screen, not by a rect
     const int at = static_cast<int>(widgets_.size());
     widgets_.push_back(widget);
     // A child destroyed this frame is still listed until the frame ends, and then goes without a
@@ -57,6 +59,13 @@ void CameraFraming::CollectMeshes(const Engine::SceneObject& object, std::vector
 }
 
 namespace {
+
+// Compared as bits: -0 and NaN too.
+bool SameFields(const Engine::UiRect& rect, const std::array<glm::vec2, 4>& seen) {
+    const auto same = [](const glm::vec2& a, const glm::vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(rect.anchorMin, seen[0]) && same(rect.anchorMax, seen[1]) && same(rect.offsetMin, seen[2]) &&
+           same(rect.offsetMax, seen[3]);
+}
 
 // A widget bounds the free area when it draws something: an image that is not see-through or a
 // text with letters. Backdrops taller than half the canvas cover everything and bound nothing.
@@ -131,15 +140,13 @@ Engine::Rect CameraFraming::FreeArea() {
         const Widget& widget = widgets_[i];
         Placed& placed = placements_[i];
         const Placed& parent = widget.parent < 0 ? top : placements_[static_cast<size_t>(widget.parent)];
-        const Engine::UiRect* rect = widget.canvas ? nullptr : widget.rect;
-        const glm::vec2 fields[4] = {rect ? rect->anchorMin : glm::vec2(0.0f), rect ? rect->anchorMax : glm::vec2(0.0f),
-                                     rect ? rect->offsetMin : glm::vec2(0.0f), rect ? rect->offsetMax : glm::vec2(0.0f)};
+        const Engine::UiRect* rect = widget.rect;
         placed.changed = placed.mark == 0 || (widget.parent < 0 ? canvasChanged : parent.changed) ||
                          widget.object->GetTransform().PoseVersion() > placed.mark ||
-                         std::memcmp(fields, placed.rectFields, sizeof fields) != 0;  // bits: -0 and NaN too
+                         (rect && !SameFields(*rect, placed.rectFields));
         if (placed.changed) {
             placed.mark = posesMark_;
-            std::copy(std::begin(fields), std::end(fields), std::begin(placed.rectFields));
+            if (rect) placed.rectFields = {rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax};
             placed.placement = parent.placement;
             placed.shift = parent.shift + glm::vec2(widget.object->GetTransform().LocalPosition());
             if (widget.canvas) {

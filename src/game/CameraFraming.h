@@ -12,6 +12,7 @@
 // of its lower half (cards, buttons, hints), inset by _margin. Since the UI keeps its top and
 // bottom widgets at fixed distances from their edges, the same widgets on the reference screen
 // bound the reference free area.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -96,7 +97,7 @@ private:
         // something of that changed: the pose (the widget's own or an ancestor's) after `mark`,
         // the rect's fields, the parent's placement.
         uint64_t mark = 0;  // 0: not placed yet
-        glm::vec2 rectFields[4]{};
+        std::array<glm::vec2, 4> rectFields{};
         bool changed = false;  // in this look
     };
     std::vector<Widget> widgets_;
