@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "CountingAllocator.h"
@@ -260,6 +261,24 @@ TEST(Signals, OneInstancePerTypeOrderedListenersAndClear) {
     s.RemoveAllListeners();
     s.Dispatch(4);
     EXPECT_EQ(got.size(), 3u);
+}
+
+// The draws follow the standard's mt19937 bit for bit, through several renewals of its state.
+TEST(RandomGenerator, DrawsAreTheStandardMersenneTwistersDraws) {
+    for (const uint32_t seed : {0u, 1u, 42u, 5489u, 0xffffffffu}) {
+        Random::Seed(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 3 == 2) {
+                const uint64_t span = 1000003;
+                EXPECT_EQ(Random::Range(-7, 1000003 - 7), static_cast<int>((uint64_t{reference()} * span >> 32)) - 7)
+                    << seed << " draw " << i;
+            } else {
+                const float expected = static_cast<float>(reference() % ((1u << 24) + 1)) / static_cast<float>(1u << 24);
+                ASSERT_EQ(Random::Value(), expected) << seed << " draw " << i;
+            }
+        }
+    }
 }
 
 TEST(RandomGenerator, SameSeedSameDrawsAndRangesHoldTheirEnds) {
