@@ -41,9 +41,12 @@ Camera* Camera::Main() {
 
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
+    if (viewMark_ != 0 && t.PoseVersion() <= viewMark_) return view_;
     const glm::vec3 eye = t.Position();
     // Left-handed view: looking along +Z with +Y up, world +X is on the right of the screen.
-    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+    view_ = glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+    viewMark_ = Transform::ObservePoses();
+    return view_;
 }
 
 glm::mat4 Camera::BaseProjection(float aspect) const {

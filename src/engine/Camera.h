@@ -47,6 +47,11 @@ public:
     // A ray through a point given in reference pixels (origin top left).
     Ray ScreenPointToRay(glm::vec2 referencePoint) const;
     glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;  // reference pixels
+
+private:
+    // The view as of a pose mark: every frame's drawing, framing and taps ask for it again.
+    mutable glm::mat4 view_{1.0f};
+    mutable uint64_t viewMark_ = 0;
 };
 
 // One directional light for the scene plus ambient light; the first active one is used.
