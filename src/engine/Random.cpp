@@ -1,5 +1,6 @@
 #include "engine/Random.h"
 
+#include <cstring>
 #include <random>
 
 namespace Engine::Random {
@@ -21,29 +22,52 @@ public:
             if (next_ > kN) Seed(std::random_device{}());
             Twist();
         }
-        uint32_t y = state_[next_++];
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9d2c5680u;
-        y ^= (y << 15) & 0xefc60000u;
-        y ^= y >> 18;
-        return y;
+        return drawn_[next_++];
     }
 
 private:
     static constexpr uint32_t kN = 624, kM = 397;
-    static uint32_t Mix(uint32_t upper, uint32_t lower, uint32_t far) {
-        const uint32_t y = (upper & 0x80000000u) | (lower & 0x7fffffffu);
-        return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+    // The state is renewed and its draws tempered four words at a time (the same operations on
+    // each word as one at a time): a word reads only words not yet renewed and one renewed at
+    // least kN - kM places before it.
+    using Words = uint32_t __attribute__((vector_size(16)));
+    Words At(uint32_t i) const {
+        Words w;
+        std::memcpy(&w, &state_[i], sizeof w);
+        return w;
+    }
+    template <class W>
+    static W Mix(W upper, W lower, W far) {
+        const W y = (upper & 0x80000000u) | (lower & 0x7fffffffu);
+        return far ^ (y >> 1) ^ ((W{} - (y & 1u)) & 0x9908b0dfu);
+    }
+    template <class W>
+    static W Temper(W y) {
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+    void Renew(uint32_t i, uint32_t far) {
+        const Words w = Mix(At(i), At(i + 1), At(far));
+        std::memcpy(&state_[i], &w, sizeof w);
     }
     void Twist() {
         uint32_t i = 0;
+        for (; i + 4 <= kN - kM; i += 4) Renew(i, i + kM);
         for (; i < kN - kM; ++i) state_[i] = Mix(state_[i], state_[i + 1], state_[i + kM]);
-        for (; i < kN - 1; ++i) state_[i] = Mix(state_[i], state_[i + 1], state_[i + kM - kN]);
+        static_assert((kM - 1) % 4 == 0, "the words from kN - kM to the last come in fours");
+        for (; i < kN - 1; i += 4) Renew(i, i + kM - kN);
         state_[kN - 1] = Mix(state_[kN - 1], state_[0], state_[kM - 1]);
+        for (uint32_t k = 0; k < kN; k += 4) {
+            const Words w = Temper(At(k));
+            std::memcpy(&drawn_[k], &w, sizeof w);
+        }
         next_ = 0;
     }
 
     uint32_t state_[kN]{};
+    uint32_t drawn_[kN]{};
     uint32_t next_ = kN + 1;  // not seeded yet
 };
 
