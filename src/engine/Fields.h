@@ -131,7 +131,11 @@ private:
 class FieldCollector final : public FieldVisitor {
 public:
     std::vector<FieldRef> fields;
-    void Visit(const FieldRef& field) override { fields.push_back(field); }
+    // A record's handful of fields in one allocation rather than a doubling for each.
+    void Visit(const FieldRef& field) override {
+        if (fields.empty()) fields.reserve(8);
+        fields.push_back(field);
+    }
 };
 
 namespace detail {

@@ -181,7 +181,9 @@ SceneObject* Resources::LoadTemplate(std::string_view requested) {
 }
 
 std::vector<SceneObject*> Resources::LoadAllTemplates(std::string_view folder) {
+    if (auto known = folderTemplates_.find(folder); known != folderTemplates_.end()) return known->second;
     std::vector<SceneObject*> out;
+    bool whole = true;  // a folder with a broken file is read again, and reported again, next time
     for (const std::string& path : ListFolder(folder)) {
         if (auto it = templates_.find(path); it != templates_.end()) {
             out.push_back(it->second.root.get());
@@ -195,8 +197,10 @@ std::vector<SceneObject*> Resources::LoadAllTemplates(std::string_view folder) {
             out.push_back(RequireTemplate(path, 0, &parsed).root.get());
         } catch (const std::exception& e) {
             Log::Error("Cannot load template \"{}\": {}", path, e.what());
+            whole = false;
         }
     }
+    if (whole) folderTemplates_.emplace(std::string(folder), out);
     return out;
 }
 

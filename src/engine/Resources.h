@@ -91,6 +91,8 @@ private:
     std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> templatesLoading_;
     mutable std::map<std::string, std::vector<std::string>, std::less<>> listings_;
+    // A folder's templates once all of them loaded (templates stay as long as the loader).
+    std::map<std::string, std::vector<SceneObject*>, std::less<>> folderTemplates_;
     std::unique_ptr<detail::SceneCache> scenes_;  // scene files already built, see SceneCache
     int nesting_ = 0;  // objects being read and files being loaded right now, see NestingGuard
 };

@@ -271,6 +271,11 @@ void CameraFraming::Refit(bool snap) {
         const bool listsStale = snap || activity != listedAt_;
         listedAt_ = activity;
         if (listsStale) {
+            // Made with each scene: its lists are sized once for a screen's widgets.
+            if (widgets_.capacity() == 0) {
+                widgets_.reserve(kUsualWidgets);
+                placements_.reserve(kUsualWidgets);
+            }
             widgets_.clear();
             placements_.clear();
             overScene_.clear();  // looked up once for the whole walk

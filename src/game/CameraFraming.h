@@ -41,6 +41,7 @@ public:
 
 private:
     static constexpr int kFramesBetweenLooks = 15;
+    static constexpr size_t kUsualWidgets = 64;
     void Refit(bool snap);
     // The free area of the canvas now, in reference pixels.
     Engine::Rect FreeArea();

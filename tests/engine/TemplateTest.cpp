@@ -244,5 +244,10 @@ TEST_F(TemplateTest, LoadAllTemplatesTakesAFolderInPathOrderAndSkipsOtherFiles) 
     EXPECT_NE(log.Errors()[1].find("Garbled.json: not valid JSON"), std::string::npos) << log.Errors()[1];
     EXPECT_EQ(all.back(), loadedBefore) << "one template per path";
     EXPECT_EQ(resources.LoadAllTemplates("./Items/"), all);
+    EXPECT_EQ(log.Errors().size(), 4u) << "a folder with broken files is read, and reported, again";
     EXPECT_TRUE(resources.LoadAllTemplates("Nowhere").empty());
+    const std::vector<SceneObject*> deep = resources.LoadAllTemplates("Items/Deep");
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(resources.LoadAllTemplates("Items/Deep"), deep);
+    EXPECT_EQ(log.Errors().size(), 4u);
 }
