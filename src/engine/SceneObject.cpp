@@ -69,6 +69,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     assert(self && "object has no owner");
 
     parent_ = parent;
+    ++structureVersion_;
     if (deathBelow_ && parent) parent->MarkDeathBelow();  // the sweep must still find what died here
     World* world = parent ? parent->world_ : world_;
     if (parent) parent->children_.push_back(std::move(self));
@@ -149,6 +150,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     components_.push_back(std::move(component));
     if (world_) {
+        ++structureVersion_;
         Component::ActivityChanged();
         world_->OnComponentAdded(*raw);
     }
@@ -159,7 +161,10 @@ void SceneObject::AttachChild(std::unique_ptr<SceneObject> child) {
     assert(child && !child->parent_ && !child->world_ && "AttachChild takes a detached tree");
     child->parent_ = this;
     child->transform_.PoseChanged();
-    if (world_) child->SetWorldRecursive(world_);
+    if (world_) {
+        ++structureVersion_;
+        child->SetWorldRecursive(world_);
+    }
     child->RefreshActiveInHierarchy(activeInHierarchy_);
     SceneObject* raw = child.get();
     children_.push_back(std::move(child));

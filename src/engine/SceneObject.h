@@ -37,6 +37,9 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return !IsAlive(); }
+    // Counts what was attached or added in a world (children, parents, components): a sweep
+    // after a destroy looks for what came under the dead only when this moved since.
+    static uint64_t StructureVersion() { return structureVersion_; }
 
     SceneObject* Parent() const { return parent_; }
     // Reparents; keepWorld keeps the world pose (else the local pose is kept). nullptr: root.
@@ -87,6 +90,7 @@ public:
     bool SurvivesLoad() const;  // marked (on its root) to outlive scene loads
 
 private:
+    static inline uint64_t structureVersion_ = 0;
     friend class World;
     friend struct SceneObjectAccess;
     void SetWorldRecursive(World* world);

@@ -148,6 +148,11 @@ SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& po
 
 void World::DestroyRecursive(SceneObject& object) {
     if (!object.IsAlive()) return;
+    // Before any OnDestroy below: one may attach something to an object that dies after it.
+    if (!destroyedSinceFlush_) {
+        destroyedSinceFlush_ = true;
+        structureAtFirstDestroy_ = SceneObject::StructureVersion();
+    }
     // By index, and a child that an OnDestroy moved away does not make the walk skip its
     // successor: callbacks may add components and move or create objects meanwhile.
     for (size_t i = 0; i < object.ChildCount();) {
@@ -425,9 +430,12 @@ void CollectDead(SceneObject::ObjectList& list, SceneObject::ObjectList& grave,
 
 void World::FlushDestroyed() {
     // What was attached to a destroyed tree after its Destroy (a reparented object, a component
-    // added from an OnDestroy) goes with it now, before any memory is freed.
-    for (size_t i = 0; i < roots_.size(); ++i)
-        if (roots_[i]->deathBelow_) DestroyRemnants(*roots_[i], false);
+    // added from an OnDestroy) goes with it now, before any memory is freed. Where nothing was
+    // attached since the first tree began to die, a dead tree holds nothing alive.
+    if (destroyedSinceFlush_ && SceneObject::StructureVersion() != structureAtFirstDestroy_)
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (roots_[i]->deathBelow_) DestroyRemnants(*roots_[i], false);
+    destroyedSinceFlush_ = false;
     destroyPending_ = false;
     // Pointers to dead components leave the call lists before their memory goes.
     const auto dead = [](Component* c) { return !c->IsAlive(); };

@@ -227,6 +227,9 @@ private:
     bool startsQueued_ = false;
     bool liveDirty_ = false;
     bool destroyPending_ = false;
+    // Whether a tree began to die since the last flush, and the structure then (see FlushDestroyed).
+    bool destroyedSinceFlush_ = false;
+    uint64_t structureAtFirstDestroy_ = 0;
     std::vector<std::string> buildScenes_;
     int pendingScene_ = -1;
     std::filesystem::path pendingSceneFile_;  // instead of pendingScene_: a LoadSceneFile that waits

@@ -362,8 +362,22 @@ TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
     struct Adder : Component {
         void OnDestroy() override { Owner().AddComponent<Recorder<0>>()->tag = "added"; }
     };
+    // Added by an OnDestroy to a childless object, so its own OnDestroy runs while that object is
+    // being taken apart, before anything of the tree has died.
+    static Component* made = nullptr;
+    struct Maker : Component {
+        void OnDestroy() override {
+            auto* recorder = World::Current().CreateObject("Made", &Owner())->AddComponent<Recorder<0>>();
+            recorder->tag = "made";
+            made = recorder;
+        }
+    };
+    struct MakerAdder : Component {
+        void OnDestroy() override { Owner().AddComponent<Maker>(); }
+    };
     Registry::Component<Mover>("Mover");
     Registry::Component<Adder>("Adder");
+    Registry::Component<MakerAdder>("MakerAdder");
     struct Case {
         const char* name;
         // Destroys "P" in some way and returns the component that has to go with it.
@@ -388,6 +402,10 @@ TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
              w.Destroy(p);
              return p->Components().back().get();
          }, "added"},
+        {"made under a childless object while it is taken apart", [](World& w) -> Component* {
+             w.Destroy(w.Find("Lone"));
+             return made;
+         }, "made"},
     };
     for (const auto& c : cases) {
         LoadScene(R"({"objects": [
@@ -395,7 +413,8 @@ TEST_F(LifecycleTest, WhatIsAttachedToADestroyedTreeGoesWithIt) {
             {"name": "C1", "components": [{"type": "Mover"}]},
             {"name": "C2"},
             {"name": "C3", "components": [{"type": "Rec0", "fields": {"tag": "c3"}}]}]},
-          {"name": "Loose", "components": [{"type": "Rec0", "fields": {"tag": "loose"}}]}]})");
+          {"name": "Loose", "components": [{"type": "Rec0", "fields": {"tag": "loose"}}]},
+          {"name": "Lone", "components": [{"type": "MakerAdder"}]}]})");
         tw.Frame();
         calls.clear();
         Ref<Component> gone(c.act(tw.World()));
