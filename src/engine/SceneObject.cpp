@@ -13,8 +13,10 @@ int NextInstanceId() {
 }
 }  // namespace
 
-SceneObject::SceneObject(std::string name)
+SceneObject::SceneObject(std::string&& name)
     : name_(std::move(name)), instanceId_(NextInstanceId()), transform_(*this) {}
+
+SceneObject::SceneObject(const std::string& name) : name_(name), instanceId_(NextInstanceId()), transform_(*this) {}
 
 SceneObject::~SceneObject() {
     // Children and components go first so that their handles die before their parent's.

@@ -21,7 +21,8 @@ void StampPhases(Component& component);
 // components. Owned by its parent (or the world for roots); everyone else holds a Ref.
 class SceneObject final : public Handled {
 public:
-    explicit SceneObject(std::string name);
+    explicit SceneObject(std::string&& name);
+    explicit SceneObject(const std::string& name);  // copies of trees: the name copied once
     ~SceneObject() override;
     ENGINE_POOLED_ALLOCATION  // a scene load frees and makes hundreds at once
     SceneObject(const SceneObject&) = delete;
