@@ -163,7 +163,9 @@ Bounds MeshRenderer::WorldBounds() const {
     Bounds world;
     world.center = glm::vec3(m * glm::vec4(local.center, 1.0f));
     // Each world axis gathers the local half sizes through the absolute matrix entries.
+#pragma GCC unroll 3
     for (int row = 0; row < 3; ++row)
+#pragma GCC unroll 3
         for (int col = 0; col < 3; ++col)
             world.extents[row] += std::abs(m[col][row]) * local.extents[col];
     return world;

@@ -95,13 +95,16 @@ Lanes LanesOf(const glm::vec4& v) {
 }
 
 void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engine::Rect& box, bool& any) {
+    // Unrolled: the corners' indices become constants (loops of a few steps are kept as loops).
     Lanes products[3][2];
+#pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
         const Lanes column = LanesOf(viewProjection[axis]);
-        for (int side = 0; side < 2; ++side)
-            products[axis][side] = column * (bounds.center[axis] + (side ? 1.0f : -1.0f) * bounds.extents[axis]);
+        products[axis][0] = column * (bounds.center[axis] + -1.0f * bounds.extents[axis]);
+        products[axis][1] = column * (bounds.center[axis] + 1.0f * bounds.extents[axis]);
     }
     const Lanes last = LanesOf(viewProjection[3]) * 1.0f;
+#pragma GCC unroll 8
     for (int corner = 0; corner < 8; ++corner) {
         const Lanes clip = (products[0][corner & 1] + products[1][(corner >> 1) & 1]) +
                            (products[2][(corner >> 2) & 1] + last);
