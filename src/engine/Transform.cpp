@@ -55,6 +55,14 @@ void Transform::SetLocalScale(const glm::vec3& scale) {
     PoseChanged();
 }
 
+void Transform::SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    if (position == localPosition_ && rotation == localRotation_ && scale == localScale_) return;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
+    PoseChanged();
+}
+
 void Transform::StampSubtree() {
     poseVersion_ = observed_ + 1;
     newest_ = poseVersion_;

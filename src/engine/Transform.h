@@ -24,6 +24,8 @@ public:
     void SetLocalRotation(const glm::quat& rotation);
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& scale);
+    // All three at once, for builders of trees: one change of pose, however many of them differ.
+    void SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;

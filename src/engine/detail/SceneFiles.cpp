@@ -737,10 +737,8 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, Remap& remap
     copy->Reserve(src.Components().size(), src.ChildCount());
     remap.Add(src, *copy);
     copy->SetActive(src.ActiveSelf());
-    Transform& t = copy->GetTransform();
-    t.SetLocalPosition(src.GetTransform().LocalPosition());
-    t.SetLocalRotation(src.GetTransform().LocalRotation());
-    t.SetLocalScale(src.GetTransform().LocalScale());
+    const Transform& from = src.GetTransform();
+    copy->GetTransform().SetLocalPose(from.LocalPosition(), from.LocalRotation(), from.LocalScale());
     for (const auto& c : src.Components()) {
         if (!c->IsAlive()) continue;
         const size_t at = remap.Pairs().size();
