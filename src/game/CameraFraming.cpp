@@ -159,16 +159,22 @@ Engine::Rect CameraFraming::FreeArea() {
                 placed.placement = Engine::PlaceInside(parent.placement, placed.shift, *widget.object, *rect);
                 placed.shift = glm::vec2(0.0f);
             }
-        }
-        if (rect) {
-            const Engine::Rect& r = placed.placement.rect;
-            const glm::vec2 size = r.Size();
-            if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f && Draws(widget.image, widget.text)) {
-                if (r.Center().y < canvas.y * 0.5f)
-                    free.top = std::max(free.top, r.max.y);
-                else
-                    free.bottom = std::min(free.bottom, r.min.y);
+            // Which edge of the free area the rect may bound, should it draw: it changes only
+            // with the placement (a new canvas size places everything again).
+            placed.bound = Placed::Bound::None;
+            if (rect) {
+                const Engine::Rect& r = placed.placement.rect;
+                const glm::vec2 size = r.Size();
+                if (size.x > 0.0f && size.y > 0.0f && size.y < canvas.y * 0.5f)
+                    placed.bound = r.Center().y < canvas.y * 0.5f ? Placed::Bound::Top : Placed::Bound::Bottom;
             }
+        }
+        if (placed.bound != Placed::Bound::None && Draws(widget.image, widget.text)) {
+            const Engine::Rect& r = placed.placement.rect;
+            if (placed.bound == Placed::Bound::Top)
+                free.top = std::max(free.top, r.max.y);
+            else
+                free.bottom = std::min(free.bottom, r.min.y);
         }
     }
     return {glm::vec2(_margin, free.top + _margin), glm::vec2(canvas.x - _margin, free.bottom - _margin)};

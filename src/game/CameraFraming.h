@@ -100,6 +100,7 @@ private:
         uint64_t mark = 0;  // 0: not placed yet
         std::array<glm::vec2, 4> rectFields{};
         bool changed = false;  // in this look
+        enum class Bound : uint8_t { None, Top, Bottom } bound = Bound::None;
     };
     std::vector<Widget> widgets_;
     std::vector<const Engine::SceneObject*> overScene_;  // _overScene's objects during a listing
