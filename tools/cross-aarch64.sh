@@ -21,11 +21,12 @@ cd build-aarch64
 # as a child process, headless_libraries among them (the kernel here cannot run an ARM program
 # without binfmt support; the seeded round below runs it under qemu-user directly), the ones
 # that talk HTTP to a local peer (libcurl's multi interface makes no progress under qemu-user),
-# those that race threads or kill a forked child, which qemu-user does not emulate faithfully, and
+# those that start threads or kill a forked child, which qemu-user does not emulate faithfully, and
 # the simulator's rounds and the scene fuzz replay's run of the shipped scene, whose session
 # analytics ping over HTTP.
 skip='^(Program|GameScene|SessionReplay|HttpClient|Pelorin[A-Za-z]*|Failures/Pelorin[A-Za-z]*|OncePerProcessTest|Simulate)\.'
 skip+='|^PreferenceStore\.WriteSurvivesKilledProcess$|^CollisionListenerTest\.ConcurrentSubscriptionsAreNotLost$'
+skip+='|^BlockCache\.AThreadKeepsWhatItFreed$'
 skip+='|^SimulateRunFolder\.IsRemovedWhenTheRunEndsAlsoByAKill$'
 skip+='|^headless_libraries$|^SimulateCommand\.WritesTheTableJsonCsvAndPlot$|^fuzz_replay_scene$'
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 -E "$skip"
