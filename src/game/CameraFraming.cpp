@@ -95,7 +95,8 @@ Lanes LanesOf(const glm::vec4& v) {
 }
 
 void AddBox(const glm::mat4& viewProjection, const Engine::Bounds& bounds, Engine::Rect& box, bool& any) {
-    // Unrolled: the corners' indices become constants (loops of a few steps are kept as loops).
+    // Unrolled (GCC keeps loops this short as loops): the axes' and corners' indices become
+    // constants instead of arithmetic at every step.
     Lanes products[3][2];
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {

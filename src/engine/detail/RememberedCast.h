@@ -4,6 +4,7 @@
 // the target class and the object's most derived class, is worked out once per pair of classes.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Engine::detail {
