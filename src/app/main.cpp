@@ -2,21 +2,11 @@
 
 #include "app/App.h"
 #include "app/BlockCache.h"
+#include "engine/detail/BlockPool.h"
 
 // The program's allocation goes through the block cache (see BlockCache.h), but under
 // AddressSanitizer, whose own allocator finds what a cache of freed blocks would hide.
-#if defined(__SANITIZE_ADDRESS__)
-#define GA_BLOCK_CACHE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GA_BLOCK_CACHE 0
-#endif
-#endif
-#ifndef GA_BLOCK_CACHE
-#define GA_BLOCK_CACHE 1
-#endif
-
-#if GA_BLOCK_CACHE
+#if ENGINE_RECYCLES_FREED_MEMORY
 // The other forms (arrays, nothrow) come to these; the aligned ones keep the library's own.
 void* operator new(std::size_t size) {
     for (;;) {

@@ -116,17 +116,12 @@ std::string Dump(const Value& v) {
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
+bool PlainName(std::string_view name) { return !name.empty() && IsPlainText(name); }
+
 // A saved record is most often flags, whole numbers and records of those (the player's money and
 // offer at every round's end): such a record is written straight into text, the same text the
 // general writer makes, which builds a document first. False, with `out` unusable, for anything
 // else (text, fractions, lists, a name twice or a name that needs escaping).
-// A member name that JSON holds as it is, with nothing to escape.
-bool PlainName(std::string_view name) {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80;
-    });
-}
-
 bool WritePlain(const std::vector<FieldRef>& fields, std::string& out, int depth = 0) {
     if (depth > 32) return false;
     out += '{';
@@ -299,6 +294,12 @@ private:
 };
 
 }  // namespace
+
+bool IsPlainText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
 
 std::string Write(const std::vector<FieldRef>& fields) {
     try {

@@ -23,6 +23,9 @@ struct ReadResult {
 };
 
 std::string Write(const std::vector<FieldRef>& fields);
+// Whether JSON holds `text` as it is, between its quotes: no quote, backslash, control character
+// or byte past ASCII (which the writers would check as UTF-8).
+bool IsPlainText(std::string_view text);
 // Stops at the first error. Members read before it keep their new values, the rest keep their
 // old ones; a list that failed half-way has its new length. Every field still holds a valid value.
 ReadResult Read(std::string_view text, const std::vector<FieldRef>& fields);

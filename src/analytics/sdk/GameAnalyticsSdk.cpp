@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -78,19 +79,12 @@ bool Append(const std::filesystem::path& file, std::string_view text) {
     }
     return ::close(fd) == 0 && written;
 }
-
-// Letters that JSON keeps as they are: no quote, backslash, control or non-ASCII byte.
-bool Plain(std::string_view text) {
-    for (const char c : text)
-        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
-    return true;
-}
 }  // namespace
 
 std::string EventLine(EProgressionStatus status, std::string_view progression01, int64_t utc) {
     // Garage names are plain: their line is put together directly, the same text as the
     // document's; anything to escape goes through the document.
-    if (Plain(progression01)) {
+    if (Engine::Json::IsPlainText(progression01)) {
         std::string line = "{\"status\":\"";
         line += StatusName(status);
         line += "\",\"progression01\":\"";

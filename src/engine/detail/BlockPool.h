@@ -7,21 +7,23 @@
 #include <cstddef>
 #include <new>
 
-namespace Engine::detail {
-
-// Whether freed memory is kept for reuse (here and by other caches of freed storage): not under
-// AddressSanitizer, so that a use after free is still found.
+// Whether freed memory is kept for reuse (here, by the program's allocation functions and by
+// other caches of freed storage): not under AddressSanitizer, so that a use after free is still
+// found. A macro too, for what can only be left out by the preprocessor.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kRecycleFreedMemory = false;
+#define ENGINE_RECYCLES_FREED_MEMORY 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kRecycleFreedMemory = false;
-#else
-inline constexpr bool kRecycleFreedMemory = true;
+#define ENGINE_RECYCLES_FREED_MEMORY 0
 #endif
-#else
-inline constexpr bool kRecycleFreedMemory = true;
 #endif
+#ifndef ENGINE_RECYCLES_FREED_MEMORY
+#define ENGINE_RECYCLES_FREED_MEMORY 1
+#endif
+
+namespace Engine::detail {
+
+inline constexpr bool kRecycleFreedMemory = ENGINE_RECYCLES_FREED_MEMORY;
 
 // Size classes of 16 bytes up to 1 KiB; larger objects are rare and go to the general allocator.
 // Inline, as every object and component of a scene load comes and goes through here.
