@@ -198,6 +198,64 @@ void SetBoxHalfExtents(btBoxShape& box, btVector3 half) {
     box.setImplicitShapeDimensions(half - btVector3(margin, margin, margin));
 }
 
+// Where the ray from `from` to `to` first meets the collider's shape, as a share of its length,
+// and the shape's outward normal there; false if it misses, meets it only past `to`, or starts
+// inside it (a collider around the camera does not catch every tap).
+bool RayMeetsShape(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
+                   btVector3& normal) {
+    const btTransform& pose = object.getWorldTransform();
+    const btCollisionShape& shape = *object.getCollisionShape();
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // In doubles: a ball far along a long ray would lose its radius in a float's square.
+        const double radius = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 centre = pose.getOrigin();
+        double m[3], d[3];
+        for (int i = 0; i < 3; ++i) {
+            m[i] = double(from[i]) - double(centre[i]);
+            d[i] = double(to[i]) - double(from[i]);
+        }
+        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const double md = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+        if (!(dd > 0.0)) return false;
+        // The nearest approach, then back along the ray to the surface (behind the start from inside).
+        const double closest = -md / dd;
+        double off2 = 0.0;
+        for (int i = 0; i < 3; ++i) off2 += (m[i] + closest * d[i]) * (m[i] + closest * d[i]);
+        if (off2 > radius * radius) return false;
+        const double t = closest - std::sqrt((radius * radius - off2) / dd);
+        if (t < 0.0 || t > 1.0) return false;
+        fraction = btScalar(t);
+        normal = btVector3(btScalar(m[0] + t * d[0]), btScalar(m[1] + t * d[1]), btScalar(m[2] + t * d[2])).normalized();
+        return true;
+    }
+    // A box: the ray in the box's own frame, clipped by each pair of faces in turn.
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 direction = (to - from) * pose.getBasis();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (direction[axis] == btScalar(0)) {
+            if (std::abs(origin[axis]) > half[axis]) return false;
+            continue;
+        }
+        btScalar near = (-half[axis] - origin[axis]) / direction[axis];
+        btScalar far = (half[axis] - origin[axis]) / direction[axis];
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            face = axis;
+        }
+        leave = std::min(leave, far);
+    }
+    if (face < 0 || enter > leave || enter < btScalar(0) || enter > btScalar(1)) return false;
+    btVector3 local(0, 0, 0);
+    local[face] = direction[face] > btScalar(0) ? btScalar(-1) : btScalar(1);
+    fraction = enter;
+    normal = pose.getBasis() * local;
+    return true;
+}
+
 }  // namespace
 
 struct Physics::Impl {
@@ -530,25 +588,44 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = ToBt(ray.origin + direction * maxDistance);
 
-    struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
-        SolidOnly(const btVector3& f, const btVector3& t, Impl& impl)
-            : ClosestRayResultCallback(f, t), impl(impl) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
+    // Bullet's broadphase finds the colliders whose boxes the ray crosses; each is then met
+    // exactly (RayMeetsShape) instead of by Bullet's general convex cast, which spends thousands
+    // of instructions a collider converging on the same point.
+    struct NearestSolid final : btBroadphaseRayCallback {
+        NearestSolid(const btVector3& from, const btVector3& to, const Impl& impl) : from(from), to(to), impl(impl) {
+            const btVector3 unit = (to - from).normalized();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = unit[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / unit[i];
+                m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+            }
+            m_lambda_max = unit.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const Body& b = *impl.bodies[object->getUserIndex()];
-            if (!b.collider || b.collider->isTrigger) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
+            btScalar at = 1;
+            btVector3 normal;
+            if (b.collider && !b.collider->isTrigger && RayMeetsShape(*object, from, to, at, normal) &&
+                at < fraction) {
+                fraction = at;
+                hitNormal = normal;
+                body = &b;
+            }
+            return true;
         }
-        Impl& impl;
-    } callback(from, to, m);
-    world.rayTest(from, to, callback);
-    if (!callback.hasHit()) return false;
-    const Body& b = *m.bodies[callback.m_collisionObject->getUserIndex()];
-    hit.object = b.owner;
-    hit.collider = b.collider;
-    hit.point = ToGlm(callback.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
-    hit.distance = callback.m_closestHitFraction * maxDistance;
+        btVector3 from, to;
+        const Impl& impl;
+        const Body* body = nullptr;
+        btScalar fraction = 1;  // of the way from `from` to `to`; a hit must come before the end
+        btVector3 hitNormal{0, 0, 0};
+    } nearest(from, to, m);
+    m.spaces[0]->broadphase.rayTest(from, to, nearest);
+    if (!nearest.body) return false;
+    hit.object = nearest.body->owner;
+    hit.collider = nearest.body->collider;
+    hit.point = ToGlm(from + (to - from) * nearest.fraction);
+    hit.normal = ToGlm(nearest.hitNormal);
+    hit.distance = nearest.fraction * maxDistance;
     return true;
 }
 

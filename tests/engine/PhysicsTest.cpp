@@ -155,6 +155,54 @@ TEST_F(PhysicsTest, RaycastSeesMovesScalesAndCentresWithoutWaitingForAStep) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+// A tap near an item's edge must pick what is drawn there: the ray meets each shape where its
+// surface is, turned and off-centre, with the normal of the face it meets; a collider the ray
+// starts in is not hit.
+TEST_F(PhysicsTest, RaycastMeetsEachShapeWhereItsSurfaceIs) {
+    const float diagonal = std::sqrt(0.5f);  // half a unit box's diagonal
+    struct Case {
+        const char* name;
+        EKind kind;
+        glm::vec3 turn;  // Euler degrees
+        glm::vec3 origin, direction;
+        bool hits;
+        float distance;
+        glm::vec3 normal;
+    };
+    const Case cases[] = {
+        {"a face, square on", EKind::Box, {0, 0, 0}, {0.3f, -0.2f, 0}, {0, 0, 1}, true, 4.5f, {0, 0, -1}},
+        {"a turned box's side", EKind::Box, {0, 45, 0}, {-0.5f, 0, 0}, {0, 0, 1}, true,
+         5.0f - (diagonal - 0.5f), {-diagonal, 0, -diagonal}},
+        {"just past a turned box's edge", EKind::Box, {0, 45, 0}, {diagonal + 1e-4f, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"a box from below", EKind::Box, {0, 0, 0}, {0, -3, 5}, {0, 1, 0}, true, 2.5f, {0, -1, 0}},
+        {"inside a box", EKind::Box, {0, 0, 0}, {0, 0, 5}, {0, 0, 1}, false, 0, {}},
+        {"a ball off its centre", EKind::Sphere, {0, 0, 0}, {0.3f, 0.2f, 0}, {0, 0, 1}, true,
+         5.0f - std::sqrt(0.25f - 0.13f), {0.6f, 0.4f, -std::sqrt(0.48f)}},
+        {"a ball's rim", EKind::Sphere, {0, 0, 0}, {0.4999f, 0, 0}, {0, 0, 1}, true, 5.0f - 0.01f, {1, 0, -0.02f}},
+        {"just past a ball", EKind::Sphere, {0, 0, 0}, {0.5001f, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"inside a ball", EKind::Sphere, {0, 0, 0}, {0, 0, 5.2f}, {0, 0, -1}, false, 0, {}},
+        {"a ball behind the ray", EKind::Sphere, {0, 0, 0}, {0, 0, 7}, {0, 0, 1}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* target = Make("Target", c.kind, {0, 0, 5});
+        target->GetTransform().SetLocalEulerAngles(c.turn);
+        RaycastHit hit;
+        ASSERT_EQ(Cast(c.origin, c.direction, hit), c.hits);
+        if (c.hits) {
+            EXPECT_EQ(hit.object, target);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+            const glm::vec3 point = c.origin + c.direction * c.distance;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(hit.point[i], point[i], 1e-4f);
+                EXPECT_NEAR(hit.normal[i], glm::normalize(c.normal)[i], 2e-3f);
+            }
+        }
+        tw.World().Destroy(target);
+        tw.Frame(Step);
+    }
+}
+
 TEST_F(PhysicsTest, ContactsBeginAndEndAsObjectsMoveInAndOut) {
     struct Case {
         const char* name;
