@@ -20,11 +20,7 @@ constexpr float kTouch = 0.005f;   // metres
 constexpr float kGravity = 9.81f;  // metres per second squared
 constexpr float kNoAxis = 1e-4f;   // a cross product this short is of two parallel edges
 
-// A collider in the world: its centre and half its size along each of its three edges.
-struct Box {
-    glm::vec3 center{0.0f};
-    glm::vec3 half[3]{};
-};
+using Box = ItemFalls::Box;
 
 bool BoxOf(const GarageItem& item, Box& box) {
     const auto* collider = item.Owner().GetComponent<Engine::BoxCollider>();
@@ -129,6 +125,19 @@ ItemFalls::Support ItemFalls::SupportUnder(const Entry& entry) const {
     return support;
 }
 
+ItemFalls::Support ItemFalls::SupportUnder(size_t at, const std::vector<Looked>& looked) const {
+    Support support{floorHeight_, nullptr};
+    if (!looked[at].boxed) return support;
+    const float bottom = Bottom(looked[at].box);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i == at || !looked[i].holds) continue;
+        const float top = Top(looked[i].box);
+        if (top <= bottom + kTouch && top > support.height && FootprintOverlap(looked[at].box, looked[i].box) > kTouch)
+            support = {top, &entries_[i]};
+    }
+    return support;
+}
+
 // Lowest first, so that an item standing on another is looked at after it: it sees its support
 // where that is this frame, and whether it falls.
 void ItemFalls::SortLowestFirst() {
@@ -144,14 +153,22 @@ void ItemFalls::SortLowestFirst() {
 
 void ItemFalls::Wake() {
     SortLowestFirst();
-    for (Entry& entry : entries_) {
+    looked_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const GarageItem* item = entries_[i].item.Get();
+        Looked& looked = looked_[i];
+        looked.boxed = item && BoxOf(*item, looked.box);
+        looked.holds = looked.boxed && item->Owner().ActiveInHierarchy();
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
         const GarageItem* item = entry.item.Get();
         if (entry.falling || !item || !item->Owner().ActiveInHierarchy() ||
             !std::isfinite(entry.bottom))
             continue;
         // Only down: an item standing lower than the floor (sunk in by its author) stays. What
         // stands on a falling item goes down with it.
-        const Support support = SupportUnder(entry);
+        const Support support = SupportUnder(i, looked_);
         const bool riding = support.by && support.by->falling;
         if (riding || entry.bottom > support.height + kTouch) {
             entry.falling = true;

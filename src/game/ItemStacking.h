@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Handle.h"
 
 class GarageItem;
@@ -24,6 +26,12 @@ std::vector<ItemOverlap> OverlappingItems(std::span<GarageItem* const> items);
 // it falls too).
 class ItemFalls {
 public:
+    // A collider in the world: its centre and half its size along each of its three edges.
+    struct Box {
+        glm::vec3 center{0.0f};
+        glm::vec3 half[3]{};
+    };
+
     // The items to watch (those showing, nested ones included) and the height of their floor.
     void Track(std::span<GarageItem* const> items, float floorHeight);
     void Wake();                 // after a sale: whatever now stands on nothing starts to fall
@@ -40,10 +48,20 @@ private:
         float height;
         const Entry* by;  // nullptr: the floor
     };
+    // An entry's collider as a support sees it: `holds` if it is shown and has a box.
+    struct Looked {
+        Box box;
+        bool boxed = false;
+        bool holds = false;
+    };
     Support SupportUnder(const Entry& entry) const;
+    // The same from boxes looked at once for every entry (in entries_' order), for a wake, where
+    // nothing moves between lookups.
+    Support SupportUnder(size_t at, const std::vector<Looked>& looked) const;
     void SortLowestFirst();  // refreshes each entry's bottom
 
     std::vector<Entry> entries_;
+    std::vector<Looked> looked_;
     float floorHeight_ = 0.0f;
     bool anyFalling_ = false;
 };
