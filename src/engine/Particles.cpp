@@ -147,7 +147,6 @@ void ParticleEffect::Play() {
         p.position = origin;
         p.velocity = rotation * local * (speed * pace);
         if (!palette.empty()) p.tint = palette[particles_.size() % palette.size()];
-        p.color = startColor * p.tint;
         p.size = size;
         p.lifetime = lifetime;
         particles_.push_back(p);
@@ -161,9 +160,6 @@ void ParticleEffect::Update() {
     const glm::vec3 fall = gravity * dt;
     const bool dragged = drag > 0.0f;
     const float kept = std::max(0.0f, 1.0f - drag * dt);
-    const float held = glm::clamp(fadeFrom, 0.0f, 0.99f);
-    const float fadeLength = 1.0f - held;
-    const glm::vec4 from = startColor, to = endColor;
     Particle* const at = particles_.data();
     size_t live = particles_.size();
     for (size_t i = 0; i < live;) {
@@ -176,11 +172,15 @@ void ParticleEffect::Update() {
         p.velocity += fall;
         if (dragged) p.velocity *= kept;
         p.position += p.velocity * dt;
-        const float fade = std::max(0.0f, (p.age / p.lifetime - held) / fadeLength);
-        p.color = glm::mix(from, to, fade) * p.tint;
         ++i;
     }
     particles_.resize(live);
+}
+
+glm::vec4 ParticleEffect::ColorOf(const Particle& p) const {
+    const float held = glm::clamp(fadeFrom, 0.0f, 0.99f);
+    const float fade = std::max(0.0f, (p.age / p.lifetime - held) / (1.0f - held));
+    return glm::mix(startColor, endColor, fade) * p.tint;
 }
 
 void ParticleEffect::Stop() { particles_.clear(); }

@@ -13,7 +13,6 @@ namespace Engine {
 struct Particle {
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
-    glm::vec4 color{1.0f};
     glm::vec4 tint{1.0f};  // the palette's colour this particle took, white without a palette
     float size = 0.1f;
     float age = 0.0f;
@@ -59,6 +58,9 @@ public:
     void Stop();  // removes live particles
     bool IsPlaying() const { return !particles_.empty(); }
     const std::vector<Particle>& Live() const { return particles_; }  // positions in world space
+    // A live particle's colour at its age: worked out where it is drawn, not at every step, so a
+    // run that draws nothing (headless) does not pay for it.
+    glm::vec4 ColorOf(const Particle& p) const;
 
 private:
     int Capacity() const;  // maxParticles within its range: files are checked, code that sets it is not

@@ -53,7 +53,7 @@ TEST_F(ParticlesTest, BurstLeavesInAConeAroundTheObjectsUp) {
             const float angle = glm::degrees(std::acos(glm::clamp(glm::dot(glm::normalize(p.velocity), c.up), -1.0f, 1.0f)));
             EXPECT_LE(angle, c.spread + 0.05f);
             widest = std::max(widest, angle);
-            EXPECT_EQ(p.color, e->startColor);
+            EXPECT_EQ(e->ColorOf(p), e->startColor);
         }
         if (c.spread > 0) {
             EXPECT_GT(widest, c.spread * 0.5f) << "directions are random across the cone";
@@ -71,7 +71,7 @@ TEST_F(ParticlesTest, ParticlesFallFadeAndDieByGameTime) {
     ASSERT_EQ(e->Live().size(), 20u);
     const Particle& p = e->Live()[0];
     EXPECT_NEAR(p.velocity.y, v0.y + e->gravity.y * 0.25f, 1e-3f);
-    EXPECT_NEAR(p.color.a, 0.5f, 0.02f);  // halfway from opaque to clear
+    EXPECT_NEAR(e->ColorOf(p).a, 0.5f, 0.02f);  // halfway from opaque to clear
     EXPECT_GT(p.position.y, 2.0f);
 
     tw.World().GetTime().SetTimeScale(0.0f);
@@ -168,11 +168,11 @@ TEST_F(ParticlesTest, APaletteColoursTheBurstInTurn) {
     e->palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     e->Play();
     ASSERT_EQ(e->Live().size(), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(e->Live()[i].color, e->palette[i % 3]) << "particle " << i;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(e->ColorOf(e->Live()[i]), e->palette[i % 3]) << "particle " << i;
     tw.Frames(15, Dt);  // halfway: each keeps its colour while it fades
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(glm::vec3(e->Live()[i].color), glm::vec3(e->palette[i % 3])) << "particle " << i;
-        EXPECT_NEAR(e->Live()[i].color.a, 0.5f, 0.02f);
+        EXPECT_EQ(glm::vec3(e->ColorOf(e->Live()[i])), glm::vec3(e->palette[i % 3])) << "particle " << i;
+        EXPECT_NEAR(e->ColorOf(e->Live()[i]).a, 0.5f, 0.02f);
     }
 }
 
@@ -228,9 +228,9 @@ TEST_F(ParticlesTest, SpreadSpeedsDragAndAHeldColourShapeTheFlight) {
     const float start = glm::length(f->Live()[0].velocity);
     tw.Frames(24, Dt);  // 0.4 s
     EXPECT_LT(glm::length(f->Live()[0].velocity), start * 0.5f);
-    EXPECT_EQ(f->Live()[0].color, f->startColor) << "held until half its life";
+    EXPECT_EQ(f->ColorOf(f->Live()[0]), f->startColor) << "held until half its life";
     tw.Frames(21, Dt);  // 0.75 s: halfway through the fade
-    EXPECT_NEAR(f->Live()[0].color.a, 0.5f, 0.05f);
+    EXPECT_NEAR(f->ColorOf(f->Live()[0]).a, 0.5f, 0.05f);
 }
 
 class FakeAudio : public IAudioBackend {

@@ -392,8 +392,8 @@ void ScenePass::DrawParticles(const std::vector<Engine::ParticleEffect*>& effect
         for (const Engine::ParticleEffect* effect : effects)
             if (effect->overUi == overUi && effect->additive == additive)
                 for (const Engine::Particle& p : effect->Live())
-                    if (p.color.a > 0.0f && p.size > 0.0f)
-                        instances_.push_back({glm::vec4(p.position, p.size), p.color});
+                    if (const glm::vec4 color = effect->ColorOf(p); color.a > 0.0f && p.size > 0.0f)
+                        instances_.push_back({glm::vec4(p.position, p.size), color});
         if (instances_.empty()) continue;
         StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
                      instances_.size() * sizeof(Instance));
