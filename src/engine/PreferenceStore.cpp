@@ -209,15 +209,19 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 
 std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
     if (!db_) return std::nullopt;
+    if (const auto known = known_.find(key); known != known_.end()) return known->second;
     Statement q(db_->get);
     if (!q.Bind(1, key)) {
         Log::Error("Preference store {}: cannot read \"{}\": {}", file_.string(), key, db_->Message());
         return std::nullopt;
     }
     const int rc = q.Step();
-    if (rc == SQLITE_ROW) return q.Column(0);
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_ROW) return known_.emplace(std::string(key), q.Column(0)).first->second;
+    if (rc != SQLITE_DONE) {
         Log::Error("Preference store {}: cannot read \"{}\": {}", file_.string(), key, db_->Message());
+        return std::nullopt;  // not known: the next read asks again
+    }
+    known_.emplace(std::string(key), std::nullopt);
     return std::nullopt;
 }
 
@@ -233,12 +237,17 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("Preference store {}: cannot write \"{}\": the store did not open", file_.string(), key);
         return false;
     }
-    {
+    // The same value again is in the file already; whether the file is still there is checked
+    // all the same.
+    const auto known = known_.find(key);
+    if (known == known_.end() || known->second != value) {
         Statement q(db_->set);
         if (!q.Bind(1, key) || !q.Bind(2, value) || q.Step() != SQLITE_DONE) {
             Log::Error("Preference store {}: cannot write \"{}\": {}", file_.string(), key, db_->Message());
+            known_.erase(std::string(key));
             return false;
         }
+        known_.insert_or_assign(std::string(key), std::string(value));
     }
     if (!KeptOnDisk(key)) return false;
     Platform::PersistDataDir();
@@ -292,8 +301,10 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
         Statement q(db_->erase);
         if (!q.Bind(1, key) || q.Step() != SQLITE_DONE) {
             Log::Error("Preference store {}: cannot delete \"{}\": {}", file_.string(), key, db_->Message());
+            known_.erase(std::string(key));
             return false;
         }
+        known_.insert_or_assign(std::string(key), std::nullopt);
     }
     if (!KeptOnDisk(key)) return false;
     Platform::PersistDataDir();

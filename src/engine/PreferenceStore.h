@@ -3,6 +3,7 @@
 // that returned survives a crash of the process, and a file removed while the store is open is
 // made again at the next write.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ private:
     std::filesystem::path file_;
     std::string error_;
     Db* db_ = nullptr;
+    // What this store read or wrote, by key (nullopt: absent). The game reads the same records at
+    // every scene load and saves the same one more than once a round; each is a trip through
+    // SQLite that costs more than the rest of the component's start. Another program writing the
+    // file while the store is open is not seen, as with any store that is read once.
+    mutable std::map<std::string, std::optional<std::string>, std::less<>> known_;
 };
 
 }  // namespace Engine

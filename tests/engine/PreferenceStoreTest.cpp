@@ -184,10 +184,17 @@ TEST(PreferenceStore, AFileRemovedWhileOpenIsMadeAgainAtTheNextWrite) {
         EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
     }
 
+    // The next round saves the same record again: the store holds it already, but the file is
+    // gone, so it is made again all the same.
+    fs::remove_all(dir.Path() / "data");
+    EXPECT_TRUE(store.SetString("saveKey", R"({"_moneyCount":1450})"));
+    EXPECT_EQ(log.Count("was removed while open"), 2);
+    EXPECT_EQ(Engine::PreferenceStore(file).GetString("saveKey"), R"({"_moneyCount":1450})");
+
     fs::remove(file);  // the file alone, and a deletion as the write
     EXPECT_TRUE(store.DeleteKey("deviceFlag"));
     EXPECT_TRUE(store.SetString("after", "2"));
-    EXPECT_EQ(log.Count("was removed while open"), 2);
+    EXPECT_EQ(log.Count("was removed while open"), 3);
     Engine::PreferenceStore reopened(file);
     EXPECT_EQ(reopened.GetString("deviceFlag"), std::nullopt);
     EXPECT_EQ(reopened.GetString("saveKey"), R"({"_moneyCount":1450})");
