@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of tests/fuzz with clang into build-fuzz/ and runs one of them,
 # or each in turn, for a bounded time:
 #
-#     bash tools/fuzz.sh TARGET|all SECONDS      (targets: record scene script settings http)
+#     bash tools/fuzz.sh TARGET|all SECONDS      (targets: record scene script settings http json)
 #
 # Inputs that reach new code are kept in build-fuzz/corpus/TARGET/ (not committed; the seeds are
 # tests/fuzz/corpus/TARGET/). A crash stops the run and leaves its input in
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(record scene script settings http)
+all=(record scene script settings http json)
 usage="usage: bash tools/fuzz.sh TARGET|all SECONDS (targets: ${all[*]})"
 which=${1:?$usage}
 seconds=${2:?$usage}

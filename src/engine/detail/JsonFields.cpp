@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/Transform.h"
+#include "engine/detail/QuickJson.h"
 
 namespace Engine::detail {
 namespace {
@@ -25,6 +26,7 @@ bool ParseJson(std::string_view text, JsonValue& doc, std::string& error) {
         error = "not valid JSON: a NUL byte at offset " + std::to_string(nul);
         return false;
     }
+    if (QuickParseJson(text, doc)) return true;
     const char* begin = text.data() ? text.data() : "";
     try {
         doc = JsonValue::parse(begin, begin + text.size());
