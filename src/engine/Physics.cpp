@@ -590,7 +590,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
 
     // Bullet's broadphase finds the colliders whose boxes the ray crosses; each is then met
     // exactly (RayMeetsShape) instead of by Bullet's general convex cast, which spends thousands
-    // of instructions a collider converging on the same point.
+    // of instructions a collider to come near the same point.
     struct NearestSolid final : btBroadphaseRayCallback {
         NearestSolid(const btVector3& from, const btVector3& to, const Impl& impl) : from(from), to(to), impl(impl) {
             const btVector3 unit = (to - from).normalized();
