@@ -101,39 +101,36 @@ std::vector<ItemOverlap> OverlappingItems(std::span<GarageItem* const> items) {
 void ItemFalls::Track(std::span<GarageItem* const> items, float floorHeight) {
     entries_.clear();
     entries_.reserve(items.size());
-    for (GarageItem* item : items) entries_.push_back(Entry{item});
+    for (GarageItem* item : items) entries_.emplace_back().item = Engine::Ref<GarageItem>(item);
     floorHeight_ = floorHeight;
     anyFalling_ = false;
 }
 
-// The highest top of an item standing under this one, or the floor. An item hidden or sold
-// holds nothing up.
-ItemFalls::Support ItemFalls::SupportUnder(const Entry& entry) const {
-    Support support{floorHeight_, nullptr};
-    Box box;
-    if (!entry.item || !BoxOf(*entry.item, box)) return support;
-    const float bottom = Bottom(box);
-    for (const Entry& other : entries_) {
-        const GarageItem* item = other.item.Get();
-        Box below;
-        if (&other == &entry || !item || !item->Owner().ActiveInHierarchy() || !BoxOf(*item, below))
-            continue;
-        const float top = Top(below);
-        if (top <= bottom + kTouch && top > support.height && FootprintOverlap(box, below) > kTouch)
-            support = {top, &other};
+const ItemFalls::Box* ItemFalls::BoxNow(Entry& entry) {
+    const GarageItem* item = entry.item.Get();
+    if (!item) return nullptr;
+    if (entry.boxMark == 0 || item->GetTransform().PoseVersion() > entry.boxMark) {
+        entry.boxed = BoxOf(*item, entry.box);
+        entry.boxMark = Engine::Transform::ObservePoses();
     }
-    return support;
+    return entry.boxed ? &entry.box : nullptr;
 }
 
-ItemFalls::Support ItemFalls::SupportUnder(size_t at, const std::vector<Looked>& looked) const {
+// The highest top of an item standing under this one, or the floor. An item hidden or sold
+// holds nothing up.
+ItemFalls::Support ItemFalls::SupportUnder(Entry& entry) {
     Support support{floorHeight_, nullptr};
-    if (!looked[at].boxed) return support;
-    const float bottom = Bottom(looked[at].box);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (i == at || !looked[i].holds) continue;
-        const float top = Top(looked[i].box);
-        if (top <= bottom + kTouch && top > support.height && FootprintOverlap(looked[at].box, looked[i].box) > kTouch)
-            support = {top, &entries_[i]};
+    const Box* box = BoxNow(entry);
+    if (!box) return support;
+    const float bottom = Bottom(*box);
+    for (Entry& other : entries_) {
+        const GarageItem* item = other.item.Get();
+        if (&other == &entry || !item || !item->Owner().ActiveInHierarchy()) continue;
+        const Box* below = BoxNow(other);
+        if (!below) continue;
+        const float top = Top(*below);
+        if (top <= bottom + kTouch && top > support.height && FootprintOverlap(*box, *below) > kTouch)
+            support = {top, &other};
     }
     return support;
 }
@@ -142,10 +139,9 @@ ItemFalls::Support ItemFalls::SupportUnder(size_t at, const std::vector<Looked>&
 // where that is this frame, and whether it falls.
 void ItemFalls::SortLowestFirst() {
     for (Entry& entry : entries_) {
-        Box box;
-        const GarageItem* item = entry.item.Get();
-        entry.bottom =
-            item && BoxOf(*item, box) ? Bottom(box) : std::numeric_limits<float>::infinity();
+        entry.boxMark = 0;  // a collider may have changed since the last wake or step
+        const Box* box = BoxNow(entry);
+        entry.bottom = box ? Bottom(*box) : std::numeric_limits<float>::infinity();
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& a, const Entry& b) { return a.bottom < b.bottom; });
@@ -153,22 +149,14 @@ void ItemFalls::SortLowestFirst() {
 
 void ItemFalls::Wake() {
     SortLowestFirst();
-    looked_.resize(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const GarageItem* item = entries_[i].item.Get();
-        Looked& looked = looked_[i];
-        looked.boxed = item && BoxOf(*item, looked.box);
-        looked.holds = looked.boxed && item->Owner().ActiveInHierarchy();
-    }
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
+    for (Entry& entry : entries_) {
         const GarageItem* item = entry.item.Get();
         if (entry.falling || !item || !item->Owner().ActiveInHierarchy() ||
             !std::isfinite(entry.bottom))
             continue;
         // Only down: an item standing lower than the floor (sunk in by its author) stays. What
         // stands on a falling item goes down with it.
-        const Support support = SupportUnder(i, looked_);
+        const Support support = SupportUnder(entry);
         const bool riding = support.by && support.by->falling;
         if (riding || entry.bottom > support.height + kTouch) {
             entry.falling = true;

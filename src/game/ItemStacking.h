@@ -3,6 +3,7 @@
 // another, never inside each other, and an item whose support was sold drops onto what is below.
 // Items without a box collider take no part.
 #include <span>
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -43,25 +44,21 @@ private:
         float speed = 0.0f;   // downwards, metres per second
         float bottom = 0.0f;  // the collider's lowest point, as of the last look
         bool falling = false;
+        // The collider's box as of the pose mark `boxMark`, for one wake or step: only the falls
+        // move items then, so a box is worked out again only when its item (or one above it) moved.
+        Box box;
+        bool boxed = false;
+        uint64_t boxMark = 0;  // 0: to be worked out
     };
     struct Support {
         float height;
         const Entry* by;  // nullptr: the floor
     };
-    // An entry's collider as a support sees it: `holds` if it is shown and has a box.
-    struct Looked {
-        Box box;
-        bool boxed = false;
-        bool holds = false;
-    };
-    Support SupportUnder(const Entry& entry) const;
-    // The same from boxes looked at once for every entry (in entries_' order), for a wake, where
-    // nothing moves between lookups.
-    Support SupportUnder(size_t at, const std::vector<Looked>& looked) const;
-    void SortLowestFirst();  // refreshes each entry's bottom
+    const Box* BoxNow(Entry& entry);  // nullptr: no item or no box collider
+    Support SupportUnder(Entry& entry);
+    void SortLowestFirst();  // looks at each entry's box afresh and refreshes its bottom
 
     std::vector<Entry> entries_;
-    std::vector<Looked> looked_;
     float floorHeight_ = 0.0f;
     bool anyFalling_ = false;
 };

@@ -64,88 +64,85 @@ private:
         return true;
     }
 
-    // After a member or an element: true at the next one, false at the end of the container
-    // (`close` taken) or at anything else (`failed` set).
-    bool Next(char close, bool& failed) {
+    // The members or elements from the opening bracket under `at_` to `close`, each read by
+    // `each`; false at anything else.
+    template <class Each>
+    bool Elements(char close, Each&& each) {
+        ++at_;
         SkipSpace();
-        if (!AtEnd() && *at_ == ',') {
+        if (!AtEnd() && *at_ == close) {
             ++at_;
-            SkipSpace();
             return true;
         }
-        failed = AtEnd() || *at_ != close;
-        if (!failed) ++at_;
-        return false;
+        while (true) {
+            if (!each()) return false;
+            SkipSpace();
+            if (AtEnd()) return false;
+            if (*at_ == close) {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+            SkipSpace();
+        }
     }
 
     // Members and elements are gathered on the reader's stacks and moved into their container
     // once it is whole, so the container is sized once instead of growing member by member.
     bool Object(Json& out, int depth) {
         if (depth > kQuickJsonDepth) return false;
-        ++at_;
         const size_t base = members_.size();
-        SkipSpace();
-        bool failed = false;
-        if (!AtEnd() && *at_ == '}') {
-            ++at_;
-        } else {
-            do {
-                std::string key;
-                if (AtEnd() || *at_ != '"' || !String(key)) return Drop(base);
-                SkipSpace();
-                if (AtEnd() || *at_ != ':') return Drop(base);
-                ++at_;
-                SkipSpace();
-                Json value;
-                if (!Value(value, depth)) return Drop(base);
-                // As nlohmann's parser does: a repeated key's value replaces the earlier one in place.
-                Member* same = nullptr;
-                for (size_t i = base; i < members_.size() && !same; ++i)
-                    if (members_[i].first == key) same = &members_[i];
-                if (same)
-                    same->second = std::move(value);
-                else
-                    members_.emplace_back(std::move(key), std::move(value));
-            } while (Next('}', failed));
-            if (failed) return Drop(base);
+        const bool read = Elements('}', [&] { return Member(base, depth); });
+        if (read) {
+            out = Json::object();
+            Json::object_t& members = *out.get_ptr<Json::object_t*>();
+            members.reserve(members_.size() - base);
+            for (size_t i = base; i < members_.size(); ++i)
+                members.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
         }
-        out = Json::object();
-        Json::object_t& members = *out.get_ptr<Json::object_t*>();
-        members.reserve(members_.size() - base);
-        for (size_t i = base; i < members_.size(); ++i)
-            members.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
         members_.resize(base);
-        return true;
+        return read;
     }
 
-    bool Drop(size_t base) {
-        members_.resize(base);
-        return false;
+    // One member of the object whose members begin at `base` on the stack.
+    bool Member(size_t base, int depth) {
+        std::string key;
+        if (AtEnd() || *at_ != '"' || !String(key)) return false;
+        SkipSpace();
+        if (AtEnd() || *at_ != ':') return false;
+        ++at_;
+        SkipSpace();
+        Json value;
+        if (!Value(value, depth)) return false;
+        // As nlohmann's parser does: a repeated key's value replaces the earlier one in place.
+        for (size_t i = base; i < members_.size(); ++i) {
+            if (members_[i].first == key) {
+                members_[i].second = std::move(value);
+                return true;
+            }
+        }
+        members_.emplace_back(std::move(key), std::move(value));
+        return true;
     }
 
     bool Array(Json& out, int depth) {
         if (depth > kQuickJsonDepth) return false;
-        ++at_;
         const size_t base = items_.size();
-        SkipSpace();
-        bool failed = false;
-        if (!AtEnd() && *at_ == ']') {
-            ++at_;
-        } else {
-            do {
-                Json value;
-                if (!Value(value, depth)) failed = true;
-                else items_.push_back(std::move(value));
-            } while (!failed && Next(']', failed));
-        }
-        if (!failed) {
+        const bool read = Elements(']', [&] {
+            Json value;
+            if (!Value(value, depth)) return false;
+            items_.push_back(std::move(value));
+            return true;
+        });
+        if (read) {
             out = Json::array();
             Json::array_t& items = *out.get_ptr<Json::array_t*>();
             items.reserve(items_.size() - base);
             for (size_t i = base; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
         }
         items_.resize(base);
-        return !failed;
+        return read;
     }
 
     // Appends the string that starts at the quote under `at_`, unescaped.
@@ -234,10 +231,9 @@ private:
         return true;
     }
 
-    using Member = std::pair<std::string, Json>;
     const char* at_;
     const char* end_;
-    std::vector<Member> members_;
+    std::vector<std::pair<std::string, Json>> members_;
     std::vector<Json> items_;
 };
 
